@@ -654,3 +654,13 @@ void Game::PreDestroyDevice()
     if (m_mwin)
         m_mwin->Destroy();
 }
+
+UserClass *UserFromMWin(MWin *mwin)
+{
+    if (!DebugCheckFatal(mwin != nullptr, "UserFromMWin", "No mwinp."))
+        return nullptr;
+    Game *game = mwin->GetGame(1);
+    UserClass *user = game ? game->GetUserIfAny() : nullptr;
+    DebugCheckFatal(user != nullptr, "UserFromMWin", "No user.");
+    return user;
+}

@@ -45,6 +45,7 @@ public:
     // Null instead of a fatal check, for the hooks that may run without.
     MWin *GetMWinIfAny() { return m_mwin; }
     EngFont *GetFontIfAny() { return m_font; }
+    UserClass *GetUserIfAny() { return m_user; }
     const char *GetName() const { return m_name; }
 
     // Engine hooks, through the program object.
@@ -142,6 +143,11 @@ private:
 // Run before the game object is deleted: frees the play's objects, the
 // world scores and the languages.
 void GameExit();
+
+// The game's player object, for code that holds only the toolkit. A null
+// toolkit ("No mwinp.") and a toolkit without a game or a game without a
+// player object ("No user.") are fatal.
+UserClass *UserFromMWin(MWin *mwin);
 
 // The popups' answers to the exit prompts and the offer to resume.
 void ExitOrWindowedPopupCB(MWin *mwin, char result, void *user);

@@ -9,6 +9,7 @@
 #include "engine/runtime/EngWindow.h"
 #include "gui/MWin.h"
 #include "gui/MWinCollection.h"
+#include "gui/MWinColour.h"
 #include "gui/MWinFonts.h"
 #include "gui/MWinGroup.h"
 #include "gui/MWinIDs.h"
@@ -556,7 +557,14 @@ MWinButton *MWinButtonIdentity::FindInPlace() const
 
 char MWinButton::CallCallback(_MWinButtonCallbackInfo *info)
 {
-    const MWinButtonIdentity self(this);
+    // A colour picker's scrollbar belongs to the picker, not to a group, so
+    // the toolkit never finds it by ids: the picker stands for it in the
+    // liveness checks (it deletes its scrollbars with itself). Its callback
+    // runs under a controller too, after it: the controller's change leaves
+    // the strips repainted in memory, and the callback uploads them.
+    const bool picker =
+        m_callback_b == static_cast<MWinButtonCallbackUser>(&MWinColour::ScrollbarCB) && m_callback_user;
+    const MWinButtonIdentity self(picker ? static_cast<MWinColour *>(m_callback_user) : this);
     const bool push = m_type == MWBT_PUSH;
     _MWinButtonCallbackInfo filled;
     if (!info) {
@@ -569,10 +577,12 @@ char MWinButton::CallCallback(_MWinButtonCallbackInfo *info)
         char handled = controller->ButtonPressedCB(this, info);
         if (!self.StillAlive())
             return 0;
-        if (handled && push)
-            self.mwin->CallEventHook(0);
-        RequestRender();
-        return 1;
+        if (!picker) {
+            if (handled && push)
+                self.mwin->CallEventHook(0);
+            RequestRender();
+            return 1;
+        }
     }
 
     MWinButtonCallback a = m_callback_a;

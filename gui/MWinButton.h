@@ -292,6 +292,9 @@ public:
     int ChoiceGetItemFromMousePos(char clamp);
     // Left edge and width of segment i.
     void ChoiceGetSegment(int i, float *x, float *w);
+    // The text segment index shows, from the strings or the callback; null
+    // when there is none.
+    const char *ChoiceGetEntryText(int index);
 
     // Drop-down list (MWinList.cpp): entries from a copied array or a
     // callback; the open list is drawn over the screen in rows of the
@@ -387,7 +390,6 @@ protected:
     void ChoiceRenderBack(_MWinTextureState state);
     void ChoiceRenderText();
     char ChoiceHandleKeyDown(int key);
-    const char *ChoiceGetEntryText(int index);
     void WriteBoundValue(int value);
     void PanelFreeArrays();
     char PanelAllocateMultiPos();

@@ -649,6 +649,8 @@ void MWinButton::RenderBackByType(_MWinTextureState state)
 {
     switch (m_type) {
     case MWBT_CHECKBOX:
+        // Its own background first, then the box over it.
+        RenderBack(state);
         CheckboxRenderBack(state);
         break;
     case MWBT_CHOICE:

@@ -13,8 +13,9 @@
 // Failures: a missing scrollbar is reported ("No scrollbars") and nothing
 // changes; a texture that cannot be written is reported and left as it is.
 // In a window with a controller the scrollbars' changes go to the
-// controller, and the picker reads them after handing on each event; the
-// controller may delete the picker, which is then never touched again.
+// controller first and then to the picker's own callback, which repaints
+// and uploads the strips; the controller may delete the picker, which is
+// then never touched again.
 #pragma once
 
 #include "gui/MWinButton.h"

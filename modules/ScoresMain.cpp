@@ -40,8 +40,10 @@ enum {
     CACHE_HEADER_SIZE = 22,
 };
 
-// The range's letter in the cache file name: all, year, month, week, day.
-const char kRangeLetters[] = "AYMWD";
+// The range's letter in the cache file name: all, year, month, week. The
+// day has none: its file is named up to the underscore before the letter,
+// without an extension.
+const char kRangeLetters[] = "AYMW";
 
 const int kFieldsPerLine = 10;
 const int kMinYear = 2000;
@@ -139,6 +141,9 @@ bool ScoresMain::Setup(_ScoresProgram program, unsigned short scores_version, in
     }
     if (program == SP_TEST)
         snprintf(m_file_name, SCORES_MAIN_NAME_SIZE, "ScoresMainTest.sco");
+    else if (range == SR_DAY)
+        snprintf(m_file_name, SCORES_MAIN_NAME_SIZE, "%s%sScores_%d_%u_", PrefFolderGetSubFolder("Scores", 1), "\\",
+                 static_cast<int>(program), set);
     else
         snprintf(m_file_name, SCORES_MAIN_NAME_SIZE, "%s%sScores_%d_%u_%c.sco", PrefFolderGetSubFolder("Scores", 1),
                  "\\", static_cast<int>(program), set, kRangeLetters[range]);

@@ -279,9 +279,13 @@ char UserClass::LoadUser(const char *name, char check_only, char *out_always_loa
     ReplaceAccount();
     m_account->LoadFromUserFile(name);
     // Written back in the current mode: a plain record is enciphered from now
-    // on. The save also names this player as the one to continue with, which
-    // stays on disk while the player is loaded, so a crash does not forget it.
+    // on.
     Save(0);
+    // No player to continue with while this one plays: a run that ends in a
+    // crash does not load it again by itself at every start. The game's
+    // saves name it again (going to sleep, unloading it, closing down).
+    ResolutionGetSettings()->player_name[0] = 0;
+    ResolutionSaveSettings();
     return 1;
 }
 

@@ -133,7 +133,10 @@ public:
 
     // A new record in memory only; its file is made by FinishLoading.
     char CreateNewUser(const char *name, const char *country, char unused);
-    // With check_only the player object is left as it is.
+    // With check_only the player object is left as it is. A full load
+    // writes the record back and empties the start-up settings' player to
+    // continue with; every save of a player made to remember it names it
+    // there again.
     char LoadUser(const char *name, char check_only, char *out_always_load, char *out_country);
     char Save(char stamp_version);
     // After a load or creation: a new player is saved, then the game and

@@ -2,6 +2,7 @@
 #include "screens/PopupScreen.h"
 
 #include "engine/core/EngMemory.h"
+#include "engine/core/EngMisc.h"
 #include "game/HW_Screens.h"
 #include "game/HiveWatcher.h"
 #include "game/Sidebar.h"
@@ -523,6 +524,10 @@ char PopupCC::ButtonPressedCB(MWinButton *button, _MWinButtonCallbackInfo *info)
     }
     if (MWinAreIDsTheSame(id, "Sell")) {
         WeaponsSell(weapons_selected);
+        // On a tablet whatever the sale's refresh left shown closes on the
+        // next frame, with nothing selected.
+        if (EngMiscIsTabletPlatform())
+            RequestHide();
         return 1;
     }
     return 0;

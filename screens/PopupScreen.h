@@ -91,6 +91,7 @@ public:
     void Hide();
     // The next TickCB deselects the weapon and hides the popup.
     void RequestHide() { m_close_requested = 1; }
+    char IsCloseRequested() const { return m_close_requested; }
     // True while the Weapon window is shown and the mouse is inside it.
     char IsMouseOver();
     char IsShown();

@@ -2,6 +2,7 @@
 #include "screens/ScoresCC.h"
 
 #include "engine/core/EngDebug.h"
+#include "engine/core/EngLanguages.h"
 #include "engine/core/EngMisc.h"
 #include "engine/runtime/EngDevice.h"
 #include "engine/runtime/EngMain.h"
@@ -134,10 +135,14 @@ const char *CellTextCB(int row, int column, MWinTabPanel *)
     return table_owner ? table_owner->GetCellText(row, column) : "";
 }
 
+// The selected range in full and the others by their letter; a tablet's
+// choice shows every range in full.
 const char *RangeStringCB(int index, MWinButton *button, void *)
 {
     if (index < 0 || index > 3)
         return "";
+    if (EngMiscIsTabletPlatform())
+        return range_long[index];
     return button && button->ChoiceGetSel() == index ? range_long[index] : range_short[index];
 }
 
@@ -154,6 +159,15 @@ void ResetDoneCB(MWin *, char result, void *user)
         return;
     ScoresDeleteUsersScoresForCurrentGarden();
     static_cast<ScoresCC *>(user)->StartingCB(nullptr);
+}
+
+// The answer to the tablet's question: OK has the world lists fetched by
+// themselves from now on.
+void AutoUpdateAnswerCB(MWin *mwin, char result, void *)
+{
+    UserClass *player = UserFromMWin(mwin);
+    if (result == 1 && player)
+        player->GetInfo()->options.scores_auto_update = 1;
 }
 
 void AskSubmitDoneCB(MWin *, char result, void *user)
@@ -362,6 +376,15 @@ void ScoresCC::StartingCB(void *)
     ChangeView();
     RangeCB(m_mwin, nullptr);
     RefreshList();
+
+    // A tablet starts without fetching the world lists by itself and asks
+    // the player once whether it should.
+    if (EngMiscIsTabletPlatform() && m_mwin && !m_mwin->IsPopupOn() && !options->scores_auto_update &&
+        !options->scores_auto_update_asked) {
+        options->scores_auto_update_asked = 1;
+        m_mwin->PopupOkCancel(nullptr, EngLanguagesGetStringForToken("Scores_TurnOnAutoScores_Mobile"),
+                              AutoUpdateAnswerCB, nullptr);
+    }
 }
 
 void ScoresCC::SetupList(int select_row)
@@ -487,6 +510,10 @@ void ScoresCC::DrawFlagsAndIcons()
     const _ScoresScore *current = IsOnline() ? ScoresWorldGetScoresList() : scores_subset;
     if (!m_list || m_list != current)
         return;
+    // A tablet's cells are drawn larger, their pictures a little right of
+    // the middle.
+    const bool tablet = EngMiscIsTabletPlatform(), portrait = EngMainIsPortrait();
+    const float shift = tablet ? 1.5f : 0;
     const int last = std::min(table->GetLastVisibleRow(), m_rows - 1);
     for (int row = std::max(table->GetFirstVisibleRow(), 0); row <= last; row++) {
         const _ScoresScore &entry = m_list[m_row_order[row]];
@@ -495,15 +522,15 @@ void ScoresCC::DrawFlagsAndIcons()
             char code[SCORES_COUNTRY_SIZE + 1] = {};
             std::memcpy(code, entry.country, SCORES_COUNTRY_SIZE);
             const int country = CountryGetCountryNumFromCode(code, 1);
-            const float half = 8 * eng_font_scale_x;
-            const _Dimension flag = {cell.x + cell.w / 2 - half, cell.y, 2 * half, cell.h};
+            const float half = tablet ? (portrait ? 20 : 15) : 8 * eng_font_scale_x;
+            const _Dimension flag = {cell.x + cell.w / 2 + shift - half, cell.y, 2 * half, cell.h};
             if (country >= 0)
                 CountryDrawFlagWithAlpha(country, &flag, 1);
         }
         if (m_columns[SCC_DEVICE] >= 0 && entry.platform != '?' &&
             table->GetCellArea(row, m_columns[SCC_DEVICE], &cell)) {
-            const float half = 7 * eng_font_scale_x;
-            const _Dimension icon = {cell.x + cell.w / 2 - half, cell.y + 1, 2 * half, cell.h - 2};
+            const float half = tablet ? (portrait ? 18 : 12) : 7 * eng_font_scale_x;
+            const _Dimension icon = {cell.x + cell.w / 2 + shift - half, cell.y + 1, 2 * half, cell.h - 2};
             PlatformDrawIcon(entry.platform, &icon, 1);
         }
     }

@@ -12,6 +12,10 @@
 // asked from the controller; the flags and platform icons are drawn over it
 // after the toolkit has drawn.
 //
+// On a tablet the range choice names every range in full, the flags and
+// icons are drawn larger, and a player who has the world lists fetched by
+// hand is asked once whether they should come by themselves.
+//
 // Failures: a missing control is skipped wherever it is used (without the
 // table nothing is listed, without Update the tick does nothing). A list
 // with one entry that is not a sane score is shown; with two or more the

@@ -31,7 +31,6 @@ using namespace screens_test;
 
 ScoreServer server;
 const char *kScript = "/cgi-bin/common/scores/Scores.fcgi";
-const char kLetters[] = "AYMWD";
 
 // The system clock, as far ahead as the test moved it.
 std::atomic<int64_t> clock_ahead_ns{0};
@@ -113,13 +112,7 @@ protected:
     }
 
     // The cache file of one range of the shown garden.
-    std::string CachePath(int range)
-    {
-        std::string path = std::string(PrefFolderGetSubFolder("Scores", 1)) + "/Scores_55_" +
-                           std::to_string(1000 + scores->GetShownGarden()) + "_" + kLetters[range] + ".sco";
-        std::replace(path.begin(), path.end(), '\\', '/');
-        return path;
-    }
+    std::string CachePath(int range) { return WorldCachePath(1000 + scores->GetShownGarden(), range); }
 
     // The player's local scores of the shown garden.
     void WriteLocalScores(const std::vector<std::pair<int, _EngMiscDate>> &games)
@@ -179,7 +172,7 @@ TEST_F(ScoresWorldNetTest, EachRangesListIsDrawnIntoTheOnlineTable)
         EXPECT_EQ(scores->GetPlayersRow(), 1);
         EXPECT_TRUE(Table()->IsRowSelected(1));
         EXPECT_STREQ(scores->Control(SCB_UPDATE)->GetTextP(), "Update");
-        // Every range has its own cache file, the day's with its letter too.
+        // Every range has its own cache file, the day's too.
         EXPECT_EQ(ReadWhole(CachePath(range)).size(), 22u + 2 * 88) << CachePath(range);
     }
 }

@@ -184,6 +184,50 @@ TEST_F(MWinButtonDrawTest, ACheckboxFollowingATokenDrawsAndMeasuresTheTokensText
     EXPECT_GT(box->GetTextWidth(), 0);
 }
 
+// A checkbox draws its own background, when it has one, and its box over
+// it; without a background the box alone, as the screens' checkboxes are.
+TEST_F(MWinButtonDrawTest, ACheckboxDrawsItsBackgroundThenItsBox)
+{
+    ASSERT_TRUE(mwin->GetTextures()->SetStandardTextureToTexBut(MWIN_STD_TEX_CHECK_BUTTON, "Green"));
+    ASSERT_TRUE(mwin->GetTextures()->SetStandardTextureToTexBut(MWIN_STD_TEX_UNCHECK_BUTTON, "Blue"));
+    const DWORD kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+    const struct {
+        const char *texbut;
+        char checked;
+        std::vector<DWORD> colours;
+    } cases[] = {
+        {"Red", 0, {kRed, kBlue}},
+        {"Red", 1, {kRed, kGreen}},
+        {"MWIN_TEXBUT_NONE", 0, {kBlue}},
+        {"MWIN_TEXBUT_NONE", 1, {kGreen}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.texbut) + (c.checked ? " checked" : " unchecked"));
+        window->RemoveAllButtons();
+        MWinButton *box = window->AddButton("Box", MWBT_CHECKBOX, c.texbut, "", 10, 10, 100, 20);
+        ASSERT_NE(box, nullptr);
+        box->CheckboxSet(c.checked, 0);
+        D3D9RecordingReset();
+        mwin->RenderMain();
+        // After the window's background, the checkbox.
+        std::vector<DrawnQuad> drawn = DrawnQuads();
+        ASSERT_FALSE(drawn.empty());
+        drawn.erase(drawn.begin());
+        std::vector<DWORD> colours;
+        for (const DrawnQuad &quad : drawn)
+            colours.push_back(quad.colour);
+        ASSERT_EQ(colours, c.colours);
+        // The background fills the control; the box sits in its middle.
+        if (drawn.size() == 2) {
+            EXPECT_NEAR(drawn[0].x, 110, 0.5);
+            EXPECT_NEAR(drawn[0].w, 100, 0.5);
+        }
+        const _MWinLayoutSettings *layout = window->GetScreenLayout();
+        EXPECT_NEAR(drawn.back().w, layout->m_checkbox_w, 0.5);
+        EXPECT_NEAR(drawn.back().x + drawn.back().w / 2, 160, 0.5);
+    }
+}
+
 TEST_F(MWinButtonDrawTest, ShrinkToFitWithNoRoomLeftDrawsNoText)
 {
     MWinButton *button = AddRed("Wide text");

@@ -30,6 +30,26 @@ protected:
     }
 
     const unsigned char *Pixel(int strip, int x, int y) { return colour->GetPixels(strip) + (y * 256 + x) * 3; }
+
+    // The texels of each strip's texture, read back from the device, that
+    // differ from the strip's pixels in memory.
+    int TexelsOffThePixels()
+    {
+        int off = 0;
+        for (int strip = 0; strip < MWinColour::NUM_STRIPS; strip++) {
+            EngTextureDX9 *dx9 = mwin->GetTextures()->GetColourTexture(strip)->GetTextureDX9();
+            D3DLOCKED_RECT locked;
+            EXPECT_TRUE(dx9->LockDxSurface(&locked));
+            for (int y = 0; y < MWinColour::STRIP_H; y++)
+                for (int x = 0; x < MWinColour::STRIP_W; x++) {
+                    const unsigned char *texel = static_cast<unsigned char *>(locked.pBits) + y * locked.Pitch + 4 * x;
+                    const unsigned char *pixel = Pixel(strip, x, y);
+                    off += texel[2] != pixel[0] || texel[1] != pixel[1] || texel[0] != pixel[2];
+                }
+            dx9->UnlockDxSurface();
+        }
+        return off;
+    }
 };
 
 TEST_F(MWinColourTest, ClicksOnTheScrollbarsPickTheColour)
@@ -70,6 +90,36 @@ TEST_F(MWinColourTest, UnderAControllerThePickerFollowsAndMayBeDeleted)
     Click(340, 122);
     EXPECT_EQ(window->GetFirstButton(), nullptr);
     Click(340, 122);
+}
+
+// The strips the player sees follow the scrollbars whether the window's
+// controller hears of the presses or the picker alone does.
+TEST_F(MWinColourTest, PressesAndTheWheelOnTheScrollbarsReachTheStripsTexturesWithOrWithoutAController)
+{
+    for (bool with_controller : {false, true}) {
+        SCOPED_TRACE(with_controller ? "with a controller" : "without a controller");
+        TestController controller;
+        window->SetController(with_controller ? &controller : nullptr);
+        colour->GetScrollbar(0)->SetPos(0, 0);
+        colour->GetScrollbar(1)->SetPos(1, 0);
+        colour->UpdateFromScrollbars(1);
+        ASSERT_EQ(TexelsOffThePixels(), 0);
+
+        Click(340, 122); // hue: a page up
+        Click(200, 152); // saturation: a page down
+        EXPECT_FLOAT_EQ(colour->GetHue(), 51);
+        EXPECT_FLOAT_EQ(colour->GetSaturation(), 0.75f);
+        EXPECT_EQ(TexelsOffThePixels(), 0);
+        if (with_controller)
+            EXPECT_EQ(controller.presses, (std::vector<std::string>{"Pick.H", "Pick.S"}));
+
+        // A wheel notch over the hue: a step for each of its three clicks.
+        MoveMouse(200, 122);
+        Wheel(-1);
+        EXPECT_FLOAT_EQ(colour->GetHue(), 54);
+        EXPECT_EQ(TexelsOffThePixels(), 0);
+        window->SetController(nullptr);
+    }
 }
 
 TEST_F(MWinColourTest, TheStripsShowTheGradientsInsideABorder)

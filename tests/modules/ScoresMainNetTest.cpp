@@ -96,10 +96,12 @@ TEST_F(ScoresMainNetTest, DownloadsAListPerRangeAndCachesIt)
         EXPECT_EQ(scores.GetScore(2)->platform, 0);
 
         // The cache holds the list whole, and the next look reads it instead
-        // of the server. Each range has a letter of its own, the day too.
+        // of the server. Each range has a file of its own: a letter each but
+        // the day, whose name stops at the underscore.
         const std::string name = CachePath(scores);
         EXPECT_EQ(name.substr(name.rfind('/') + 1),
-                  std::string("Scores_55_1001_") + "AYMWD"[range] + ".sco");
+                  range == SR_DAY ? std::string("Scores_55_1001_")
+                                  : std::string("Scores_55_1001_") + "AYMW"[range] + ".sco");
         std::string cache = ReadWhole(CachePath(scores));
         ASSERT_EQ(cache.size(), 22u + 3 * 88);
         EXPECT_EQ(At<uint16_t>(cache, 0), 150);
@@ -111,6 +113,21 @@ TEST_F(ScoresMainNetTest, DownloadsAListPerRangeAndCachesIt)
         EXPECT_EQ(again.GetNumberOfScores(), 3);
         EXPECT_EQ(server.Requests().size(), 1u);
     }
+
+    // A day's list cached under the name that once carried a letter is not
+    // read: the list is fetched again.
+    ScoresMain day;
+    ASSERT_TRUE(day.Setup(SP_THIS_GAME, 150, 100, 1001, SR_DAY, nullptr, 1, 60));
+    const std::string cache = ReadWhole(CachePath(day));
+    std::filesystem::remove(CachePath(day));
+    WriteWhole(CachePath(day) + "D.sco", cache);
+    server.ForgetRequests();
+    server.Script({{kScript, {{"body", "Y \n" + kThreeLines + "*\n"}}}});
+    EXPECT_EQ(day.UpdateIfNeeded(1), 1);
+    _EngInternetThreadReadResult status = EITRR_NONE;
+    EXPECT_EQ(PollUntilFinished(day, &status, nullptr), SCORES_UPDATE_LIST);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(ReadWhole(CachePath(day)).size(), cache.size()) << "cached again under its own name";
 }
 
 TEST_F(ScoresMainNetTest, DropsLinesThatFailTheirChecks)

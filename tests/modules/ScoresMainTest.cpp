@@ -87,8 +87,10 @@ TEST_F(ScoresMainTest, ChecksAScoreBeforeItIsSent)
 
 TEST_F(ScoresMainTest, NamesACacheFilePerRange)
 {
+    // The day has no letter: its name stops at the underscore, without an
+    // extension.
     const char *names[] = {"Scores_55_1001_A.sco", "Scores_55_1001_Y.sco", "Scores_55_1001_M.sco",
-                           "Scores_55_1001_W.sco", "Scores_55_1001_D.sco"};
+                           "Scores_55_1001_W.sco", "Scores_55_1001_"};
     ScoresMain scores;
     for (int range = SR_ALL; range <= SR_DAY; range++) {
         ASSERT_TRUE(scores.Setup(SP_THIS_GAME, 150, 100, 1001, static_cast<_ScoresRange>(range), nullptr, 0, 60));

@@ -107,10 +107,14 @@ TEST_F(UserClassTest, PlainRecordIsReadInTheFallbackModeAndStoredEncipheredFromT
     EXPECT_EQ(always, 0);
     EXPECT_STREQ(country, "GB");
     EXPECT_EQ(fs::file_size(UserFile("Cy")), 676u);
-    // The load names the player to continue with on disk at once, so a run
-    // that ends in a crash still continues with it.
-    EXPECT_STREQ(ResolutionGetSettings()->player_name, "Cy");
+    // A full load forgets the player to continue with, on disk too: a run
+    // that ends in a crash does not load the player again by itself.
+    EXPECT_STREQ(ResolutionGetSettings()->player_name, "");
     ASSERT_EQ(fs::file_size(SettingsFile()), 424u);
+    EXPECT_EQ(std::string(ReadWhole(SettingsFile()).c_str() + 316), "");
+    // The game's saves of the player (going to sleep, unloading it, closing
+    // down) name it again.
+    ASSERT_TRUE(user.Save(1));
     EXPECT_EQ(std::string(ReadWhole(SettingsFile()).c_str() + 316), "Cy");
 }
 

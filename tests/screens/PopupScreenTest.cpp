@@ -4,6 +4,7 @@
 // Upgrade button, and how the popup takes clicks.
 #include "screens/PopupScreen.h"
 
+#include "engine/core/EngMisc.h"
 #include "game/PopupGlue.h"
 #include "tests/game/PlayTestSupport.h"
 #include "tests/support/GuiTestKit.h"
@@ -29,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        EngMiscSetTabletPlatformForTests(0);
         delete popup;
         delete screens;
         ResetPlayForTest();
@@ -297,6 +299,35 @@ TEST_F(PopupScreenTest, AnUpgradeOrATargetChoiceClosesThePopupOnTheNextFrame)
     PopupRefresh(1);
     EXPECT_EQ("Upgrading ...", Text(Weapon("Upgrade")));
     EXPECT_FALSE(Weapon("Sell")->IsEnabled());
+}
+
+// A sale through the play's input handlers: the weapon goes and nothing is
+// selected; on a tablet the popup is also asked to close on the next frame.
+TEST_F(PopupScreenTest, SellingAsksToCloseThePopupOnATabletOnly)
+{
+    for (bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "desktop");
+        EngMiscSetTabletPlatformForTests(tablet);
+        PopupHide();
+        WeaponsDeleteAll();
+        const int money = play_money;
+        SelectWeapon(1, 0);
+        HiveWatcherTick();
+        ASSERT_EQ("Weapon", Shown());
+        ASSERT_FALSE(popup->IsCloseRequested());
+        const _Dimension window = WindowArea(popup->GetWeaponWindow());
+        _Dimension sell;
+        Weapon("Sell")->GetDimension(&sell);
+        HiveWatcherMouseMove(window.x + sell.x + sell.w / 2, window.y + sell.y + sell.h / 2);
+        HiveWatcherMouseButton(0, 1);
+        HiveWatcherMouseButton(0, 0);
+        EXPECT_GT(play_money, money) << "refunded";
+        EXPECT_EQ(nullptr, weapons_list[weapons_count - 1]);
+        EXPECT_EQ(-1, weapons_selected);
+        EXPECT_EQ(tablet, (bool)popup->IsCloseRequested());
+        HiveWatcherTick();
+        EXPECT_EQ("", Shown());
+    }
 }
 
 TEST_F(PopupScreenTest, ThePopupTakesOnlyItsOwnClicks)

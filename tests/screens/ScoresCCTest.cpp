@@ -4,6 +4,7 @@
 // and the Update button's download states.
 #include "screens/ScoresCC.h"
 
+#include "engine/core/EngMisc.h"
 #include "engine/core/EngPrefs.h"
 #include "engine/core/EngServers.h"
 #include "engine/runtime/EngMain.h"
@@ -12,11 +13,13 @@
 #include "game/Scores.h"
 #include "game/ScoresWorld.h"
 #include "gui/MWinTabPanel.h"
+#include "modules/Countries.h"
 #include "modules/ScoresMain.h"
 #include "modules/UserClass.h"
 #include "platform/win32/Win32Time.h"
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/screens/ScreenGameTest.h"
+#include "tests/support/GuiTestKit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -174,6 +177,8 @@ protected:
 
     void TearDown() override
     {
+        EngMiscSetTabletPlatformForTests(0);
+        EngMainSetOrientation(orientation_before);
         levels_garden = -1;
         ScoresResetForTests();
         ScoresMain::SetReadTimeoutForTests(0);
@@ -235,11 +240,7 @@ protected:
     // loop runs them.
     void LoadWorld(const std::vector<_ScoresScore> &entries)
     {
-        const char letters[] = "AYMWD";
-        std::string name = std::string(PrefFolderGetSubFolder("Scores", 1)) + "/Scores_55_" +
-                           std::to_string(1000 + scores->GetShownGarden()) + "_" + letters[Options().scores_range] +
-                           ".sco";
-        std::replace(name.begin(), name.end(), '\\', '/');
+        const std::string name = WorldCachePath(1000 + scores->GetShownGarden(), Options().scores_range);
         std::string cache(22, '\0');
         _EngMiscDateAndTime now = {};
         EngMiscGetCurrentDateAndTime(&now);
@@ -274,6 +275,7 @@ protected:
     }
 
     static inline int game_neighbours_garden = 0;
+    const int orientation_before = EngMainGetOrientation();
     ScoresCC *scores = nullptr;
     std::string refused;
 };
@@ -556,6 +558,123 @@ TEST_F(ScoresScreenTest, UpdateShowsTheDownloadAndAFailureForThreeSeconds)
     EXPECT_STREQ(update->GetTextP(), "Update");
     EXPECT_EQ(update->IsEnabled(), 1);
     close(silent);
+}
+
+TEST_F(ScoresScreenTest, ATabletNamesEveryRangeInFull)
+{
+    const struct {
+        bool tablet;
+        std::vector<std::string> strings;
+    } cases[] = {
+        {false, {"Y", "Month", "W", "D"}},
+        {true, {"Year", "Month", "Week", "Day"}},
+    };
+    Options().scores_range = SR_MONTH;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tablet ? "tablet" : "desktop");
+        EngMiscSetTabletPlatformForTests(c.tablet);
+        Open();
+        MWinButton *range = scores->Control(SCB_RANGE);
+        std::vector<std::string> strings;
+        for (int i = 0; i < 4; i++)
+            strings.push_back(range->ChoiceGetEntryText(i));
+        EXPECT_EQ(strings, c.strings);
+    }
+}
+
+// A tablet asks once, when the screen starts, whether the world lists
+// should be fetched by themselves; the desktop never asks.
+TEST_F(ScoresScreenTest, ATabletAsksOnceToFetchTheWorldListsByThemselves)
+{
+    const char *question = "Do you want automatically update the online scores?\n\nYou might not want to do this if "
+                           "you have to pay for internet access.";
+    const struct {
+        const char *what;
+        bool tablet;
+        unsigned char auto_update, asked;
+        bool popup_open;
+        char answer; // -1: not asked
+        unsigned char auto_update_after, asked_after;
+    } cases[] = {
+        {"desktop", false, 0, 0, false, -1, 0, 0},
+        {"tablet, OK", true, 0, 0, false, 1, 1, 1},
+        {"tablet, Cancel", true, 0, 0, false, 0, 0, 1},
+        {"tablet, asked before", true, 0, 1, false, -1, 0, 1},
+        {"tablet, already on", true, 1, 0, false, -1, 1, 0},
+        {"tablet, another popup open", true, 0, 0, true, -1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EngMiscSetTabletPlatformForTests(c.tablet);
+        Options().scores_auto_update = c.auto_update;
+        Options().scores_auto_update_asked = c.asked;
+        if (c.popup_open) {
+            // The screen starts again under another popup (as its Reset
+            // does after its own question): nothing more is asked.
+            Options().scores_auto_update_asked = 1;
+            Open();
+            Options().scores_auto_update_asked = c.asked;
+            game->GetMWin()->PopupMessageNoTitle("Hello");
+            scores->StartingCB(nullptr);
+        } else {
+            Open();
+        }
+        if (c.answer >= 0) {
+            MWinButton *text = game->GetMWin()->GetButtonFromIDs("MWIN_POPUP", "MWIN_POPUP_WIN", "MSG", 0);
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text->GetTextP(), question);
+            ASSERT_TRUE(Answer(c.answer));
+        }
+        if (c.popup_open)
+            ASSERT_TRUE(Answer(1));
+        EXPECT_FALSE(game->GetMWin()->IsPopupOn());
+        EXPECT_EQ(Options().scores_auto_update, c.auto_update_after);
+        EXPECT_EQ(Options().scores_auto_update_asked, c.asked_after);
+    }
+}
+
+// The flags and platform icons over the online table, as the screen draws
+// them after the toolkit: on a tablet larger, by the orientation, and a
+// little right of the cell's middle.
+TEST_F(ScoresScreenTest, ATabletDrawsTheFlagsAndIconsLarger)
+{
+    Options().scores_online = 1;
+    Open();
+    LoadWorld({Entry(900, "Cy")});
+    const struct {
+        const char *what;
+        bool tablet;
+        int orientation;
+        float flag_half, icon_half, shift;
+    } cases[] = {
+        {"desktop", false, EO_LANDSCAPE, 8 * eng_font_scale_x, 7 * eng_font_scale_x, 0},
+        {"tablet upright", true, EO_PORTRAIT, 20, 18, 1.5f},
+        {"tablet on its side", true, EO_LANDSCAPE, 15, 12, 1.5f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EngMiscSetTabletPlatformForTests(c.tablet);
+        EngMainSetOrientation(c.orientation);
+        D3D9RecordingReset();
+        program->RenderCB();
+        const std::vector<DrawnQuad> all = DrawnQuads();
+        const void *flags = CountryGetFlagsTexture()->GetTextureDX9()->GetD3DTexture();
+        // The row's flag, and the platform icon drawn right after it.
+        std::vector<DrawnQuad> drawn;
+        for (size_t i = 0; i + 1 < all.size(); i++)
+            if (all[i].texture == flags)
+                drawn = {all[i], all[i + 1]};
+        ASSERT_EQ(drawn.size(), 2u) << "the flag and the icon";
+        _Dimension country, device;
+        ASSERT_TRUE(Table()->GetCellArea(0, scores->GetColumnOf(SCC_COUNTRY), &country));
+        ASSERT_TRUE(Table()->GetCellArea(0, scores->GetColumnOf(SCC_DEVICE), &device));
+        const DrawnQuad &flag = drawn[0], &icon = drawn[1];
+        EXPECT_NEAR(flag.w, 2 * c.flag_half, 0.01);
+        EXPECT_NEAR(flag.x + flag.w / 2, country.x + country.w / 2 + c.shift, 0.01);
+        EXPECT_NEAR(icon.w, 2 * c.icon_half, 0.01);
+        EXPECT_NEAR(icon.x + icon.w / 2, device.x + device.w / 2 + c.shift, 0.01);
+        EXPECT_NEAR(icon.h, device.h - 2, 0.01);
+    }
 }
 
 TEST_F(ScoresScreenTest, TheSKeyLeavesLikeBack)

@@ -5,14 +5,29 @@
 
 #include "tests/game/GameTestSupport.h"
 
+#include "engine/core/EngPrefs.h"
 #include "screens/PauseCC.h"
 #include "screens/ScoresCC.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace screens_test {
 
 using namespace game_test;
+
+// The cache file of the game's world list of a set (1000 + garden) and
+// range: a letter for all, year, month and week; the day's name stops at
+// the underscore, without an extension.
+inline std::string WorldCachePath(int set, int range)
+{
+    std::string path = std::string(PrefFolderGetSubFolder("Scores", 1)) + "/Scores_55_" + std::to_string(set) + "_";
+    if (range != 4)
+        path += std::string(1, "AYMW"[range]) + ".sco";
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
 
 template <int... Slots> void UseRecordingScreensFor(std::integer_sequence<int, Slots...>)
 {

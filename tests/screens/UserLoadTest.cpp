@@ -163,6 +163,11 @@ TEST_F(UserLoadTest, DeletingTheLoadedPlayerUnloadsItForGood)
         Select("Bob");
         ASSERT_TRUE(Press(Load(), Control(UserLoadCollectionController::LOAD)));
         ASSERT_STREQ(game->GetUserInfo()->name, "Bob");
+        // The load forgot the player to continue with; the game's save of
+        // the player (at sleep, unloading, closing down) names Bob again.
+        EXPECT_EQ(std::string(ResolutionGetSettings()->player_name), "");
+        game->SaveUser(1);
+        ASSERT_EQ(std::string(ReadWhole(modules_test::SettingsFile()).c_str() + 316), "Bob");
 
         game->GetScreens()->GotoScreen(USER_SCREEN_USERS, nullptr);
         game->GetScreens()->GotoScreen(USER_SCREEN_LOAD, nullptr);
