@@ -17,6 +17,7 @@
 #include "gui/MWinTextures.h"
 #include "engine/runtime/EngWindow.h"
 #include "modules/UserClass.h"
+#include "platform/win32/Win32MessageBox.h"
 #include "screens/MainCC.h"
 #include "tests/support/GuiTestKit.h"
 #include "tests/game/GameTestSupport.h"
@@ -508,6 +509,52 @@ TEST_F(GameFrameTest, TheMenuDrawsItsButtonsAndThePlayItsBoardSidebarAndBottomBa
         EXPECT_TRUE(DrawnOver(button)) << button.x << "," << button.y;
     EXPECT_TRUE(DrawnOver({0, 450, 640, 30}));
     levels_garden = 0;
+}
+
+// Code that holds only the toolkit reaches the game's player object.
+TEST_F(GameTest, TheToolkitLeadsToTheGamesPlayer)
+{
+    EXPECT_EQ(UserFromMWin(game->GetMWin()), game->GetUser());
+}
+
+// Where the fatal message box of a child process is written.
+std::string fatal_box_file;
+
+int RecordFatalBox(const char *text, const char *caption, UINT)
+{
+    FILE *file = std::fopen(fatal_box_file.c_str(), "w");
+    std::fprintf(file, "%s|%s", caption, text);
+    std::fclose(file);
+    return IDOK;
+}
+
+// Without a toolkit, or with one whose game has no player object, there is
+// no player to hand out: the program ends with the reason.
+TEST(UserFromMWinDeathTest, NoToolkitOrNoPlayerObjectEndsTheProgram)
+{
+    fatal_box_file = testing::TempDir() + "user_from_mwin_box.txt";
+    const struct {
+        const char *what;
+        bool toolkit;
+        const char *reason;
+    } cases[] = {
+        {"no toolkit", false, "No mwinp."},
+        {"a toolkit without a game", true, "No user."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(fatal_box_file.c_str());
+        EXPECT_EXIT(
+            {
+                PlatformSetMessageBoxHook(RecordFatalBox);
+                EngProgram program;
+                MWin mwin(nullptr);
+                UserFromMWin(c.toolkit ? &mwin : nullptr);
+            },
+            testing::ExitedWithCode(255), "");
+        EXPECT_EQ(ReadWhole(fatal_box_file),
+                  std::string("INTERNAL PROGRAM ERROR|Reason:\n\n( UserFromMWin )    ") + c.reason);
+    }
 }
 
 } // namespace
