@@ -510,8 +510,8 @@ void ScoresCC::DrawFlagsAndIcons()
     const _ScoresScore *current = IsOnline() ? ScoresWorldGetScoresList() : scores_subset;
     if (!m_list || m_list != current)
         return;
-    // A tablet's cells are drawn larger, their pictures a little right of
-    // the middle.
+    // A tablet draws them larger, by its orientation, and a little right of
+    // the cell's middle.
     const bool tablet = EngMiscIsTabletPlatform(), portrait = EngMainIsPortrait();
     const float shift = tablet ? 1.5f : 0;
     const int last = std::min(table->GetLastVisibleRow(), m_rows - 1);
