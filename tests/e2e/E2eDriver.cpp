@@ -143,6 +143,13 @@ std::vector<std::string> E2eTest::ProgramEnvironment() const
             env.push_back(*e);
     env.push_back("DISPLAY=" + m_display->Name());
     env.push_back("SDL_AUDIODRIVER=dummy");
+    for (const std::string &entry : m_program_environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        env.erase(std::remove_if(env.begin(), env.end(),
+                                 [&name](const std::string &e) { return e.compare(0, name.size(), name) == 0; }),
+                  env.end());
+        env.push_back(entry);
+    }
     return env;
 }
 
