@@ -103,10 +103,12 @@ void E2eTest::SetUp()
     std::filesystem::create_directories(HW_SCREENSHOT_DIR);
 
     // Leaks of the desktop's own libraries at the program's exit are not
-    // the program's.
+    // the program's; nor is what SDL's sound-server driver and the server's
+    // client library leave behind once their server went away.
     const std::filesystem::path suppressions = std::filesystem::absolute("lsan.supp");
     std::ofstream(suppressions) << "leak:libdbus\nleak:libX11\nleak:libfontconfig\nleak:libGLX\nleak:libLLVM\n"
-                                   "leak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\n";
+                                   "leak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\n"
+                                   "leak:libpulse\nleak:libSDL2\n";
     setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
 
     m_display = std::make_unique<XDisplay>(SCREEN_WIDTH, SCREEN_HEIGHT);
