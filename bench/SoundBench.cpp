@@ -71,9 +71,10 @@ void RenderPlay()
     eng_device->SwapBuffers();
 }
 
-// Runs the play with its sounds for the time given; false when something
-// could not be had.
-bool RunPlay(double seconds, long *frames_drawn)
+// Runs the play with its sounds for the time given, recording the server
+// from the song's start to the loop's end; false when something could not
+// be had.
+bool RunPlay(TestPulseServer &server, const std::string &recording, double seconds, long *frames_drawn)
 {
     PlatformSetHeadless(false);
     D3D9SetBackend(D3D9_BACKEND_GL);
@@ -106,6 +107,8 @@ bool RunPlay(double seconds, long *frames_drawn)
         return false;
     }
     song.PlayLooping();
+    if (!server.StartRecording(recording))
+        return false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
         PumpMessages();
@@ -121,7 +124,11 @@ bool RunPlay(double seconds, long *frames_drawn)
                 Tick();
         }
     }
+    server.StopRecording();
     song.Stop();
+    song.Destroy();
+    SoundFreeAll();
+    EngSoundClose();
     return true;
 }
 
@@ -183,10 +190,7 @@ int main(int argc, char **argv)
             const size_t equals = entry.find('=');
             setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
         }
-        if (!server.StartRecording(recording))
-            return 1;
-        played = RunPlay(seconds, &frames_drawn);
-        server.StopRecording();
+        played = RunPlay(server, recording, seconds, &frames_drawn);
     }
     std::vector<float> samples = TestReadRecording(recording);
     std::filesystem::remove_all(folder);

@@ -35,8 +35,10 @@ static bool output_manual = false;
 static int output_manual_rate = device_rate;
 static AudioOutputReportCB output_report = nullptr;
 
-// The thread that watches the device while the output is held.
-static std::thread output_watcher;
+// The thread that watches the device while the output is held. It is made
+// and deleted with the device, never destroyed at exit, so a program that
+// ends without releasing the output ends cleanly.
+static std::thread *output_watcher = nullptr;
 static std::condition_variable output_wake;
 static bool output_watcher_stop = false;
 
@@ -147,7 +149,7 @@ AudioMixer *AudioOutputAcquire()
                 return nullptr;
             }
             output_watcher_stop = false;
-            output_watcher = std::thread(WatchOutput);
+            output_watcher = new (std::nothrow) std::thread(WatchOutput);
         }
     }
     output_users++;
@@ -159,12 +161,14 @@ void AudioOutputRelease()
     std::unique_lock<std::mutex> lock(output_lock);
     if (output_users == 0 || --output_users > 0)
         return;
-    if (output_watcher.joinable()) {
+    if (output_watcher) {
         output_watcher_stop = true;
         output_wake.notify_all();
         lock.unlock();
-        output_watcher.join();
+        output_watcher->join();
         lock.lock();
+        delete output_watcher;
+        output_watcher = nullptr;
     }
     if (output_device) {
         CloseDevice(output_device);
