@@ -15,6 +15,7 @@
 // (see the README); it exits with 1 when the display, the device or the
 // game's data cannot be had.
 #include "bench/BenchTiming.h"
+#include "bench/HeaviestPlay.h"
 #include "engine/core/EngDebug.h"
 #include "engine/core/EngMisc.h"
 #include "engine/graphics/EngFont.h"
@@ -51,16 +52,10 @@
 
 namespace {
 
-const int WIDTH = 1024, HEIGHT = 768;
+using namespace bench;
+
+const int WIDTH = PLAY_WIDTH, HEIGHT = PLAY_HEIGHT;
 const int WARM_UP_FRAMES = 10;
-const float FRAME_TIME = 1.0f / 60.0f;
-const char *const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-// Weapons of each shooting type placed along the road.
-const int WEAPONS_PER_TYPE = 4;
-
-_EngCreateWindowParms window_parms = {-1, -1, WIDTH, HEIGHT, 32, 1, 60, 0, 0, 0, 0, 0, ""};
-
-EngFont game_font;
 
 // The layers of a play render, in drawing order, and those left out.
 const char *const LAYER_NAMES[] = {"garden", "sidebar", "bugs", "weapons", "shots", "effects", "banner", "overlay"};
@@ -73,74 +68,6 @@ struct Row {
     double tick_cpu, render_cpu, frame_cpu, frame_wall;
     int bugs_on_board, weapons, shots, effects;
 };
-
-const char *LastReport()
-{
-    int count = DebugGetNumMessages();
-    return count > 0 ? DebugGetMessageText(count - 1) : "nothing reported";
-}
-
-// Board distance from the point to the nearest step of the road.
-float DistanceToRoad(float x, float y)
-{
-    float best = 1e9f;
-    for (int i = 0; i < traverse_data.num_steps; i += 4) {
-        const float dx = traverse_data.point[i].x - x, dy = traverse_data.point[i].y - y;
-        best = std::min(best, dx * dx + dy * dy);
-    }
-    return std::sqrt(best);
-}
-
-// Places the weapons where they fit, as close to the road as they go, at
-// their top level; the factories first, so the families are open.
-void PlaceEveryWeapon()
-{
-    for (int type = WEAPON_FIRST_FACTORY; type < WEAPON_TYPES; type++)
-        for (float y = 0.95f; y > -0.95f; y -= 0.05f)
-            if (WeaponsCanPlaceAt(type, 0.9f, y, 0) && WeaponsCreateNew(type, 0.9f, y, 0, 1))
-                break;
-    for (int type = 0; type < WEAPON_SHOOTING_TYPES; type++) {
-        int placed = 0;
-        for (float reach = 0.08f; reach < 0.6f && placed < WEAPONS_PER_TYPE; reach += 0.04f)
-            for (float y = -0.95f; y < 0.95f && placed < WEAPONS_PER_TYPE; y += 0.037f)
-                for (float x = -0.95f; x < 0.95f && placed < WEAPONS_PER_TYPE; x += 0.041f)
-                    if (DistanceToRoad(x, y) < reach && WeaponsCanPlaceAt(type, x, y, 0) &&
-                        WeaponsCreateNew(type, x, y, 0, 1))
-                        placed++;
-    }
-    for (int i = 0; i < weapons_count; i++)
-        if (Weapon *weapon = weapons_list[i]) {
-            weapon->m_level = weapon->GetTopLevelCount() - 1;
-            weapon->UpdateSizes();
-        }
-    WeaponsCountFactoryLevels();
-}
-
-int BugsOnBoard()
-{
-    int n = 0;
-    for (int i = 0; i < bugs_count; i++)
-        if (bugs_table[i] && bugs_table[i]->m_on_board)
-            n++;
-    return n;
-}
-
-int Shots()
-{
-    int n = 0;
-    for (int i = 0; i < weapons_count; i++)
-        if (weapons_list[i])
-            n += weapons_list[i]->m_num_shots;
-    return n;
-}
-
-void Tick()
-{
-    eng_main_frame_time = FRAME_TIME;
-    // Nothing may end the game while it is measured.
-    play_lives = 1000000;
-    HiveWatcherTick();
-}
 
 bool Drawn(Layer layer)
 {
@@ -207,44 +134,6 @@ bool LeaveOut(const char *name)
     return false;
 }
 
-// The game at its heaviest: garden 3, level 49, EXTREME, the wave walking.
-bool StartHeaviestPlay()
-{
-    play_neighbours.game_get_font = [] { return &game_font; };
-    if (!HiveWatcherMWinCreateFontApart(0, FONT_FILE, &game_font))
-        return false;
-    // The drawing state the game sets once its graphics exist.
-    eng_device->ModulateTextureAlphaWithColourAlpha();
-    eng_device->SuspendZBufferIfOn();
-    eng_device->PrepareFor2DIfNeeded(1);
-    if (!HiveWatcherSetup())
-        return false;
-    levels_garden = 3;
-    levels_difficulty = 2;
-    if (!HiveWatcherCreateGraphics() || !HiveWatcherStartNewGame(0))
-        return false;
-    // A full wave: no boss (one is certain ten levels after the last) and,
-    // among the seeds tried, the largest count the generator gives.
-    play_level = 49;
-    for (unsigned seed = 1; seed < 400; seed++) {
-        EngMiscRandSeed(seed);
-        bugs_last_boss_level = play_level;
-        if (!HiveWatcherInitForNewLevel(0))
-            return false;
-        if (bugs_count >= 98)
-            break;
-    }
-    play_money = 1000000;
-    PlaceEveryWeapon();
-    play_run_state = 0;
-    // Until the wave fills the road and the weapons have fired for a while.
-    for (int frame = 0; frame < 1200 && BugsOnBoard() < bugs_count * 3 / 4; frame++)
-        Tick();
-    for (int frame = 0; frame < 120; frame++)
-        Tick();
-    return BugsOnBoard() > 0;
-}
-
 bool Measure(int frames, Row *row)
 {
     std::vector<double> tick, render, frame_cpu, frame_wall;
@@ -281,7 +170,7 @@ bool MeasureOn(bool gl, int frames, Row *row)
     if (!gl)
         D3D9RecordingKeepLog(false);
     EngProgram *program = new EngProgram();
-    _EngCreateWindowParms parms = window_parms;
+    _EngCreateWindowParms parms = play_window_parms;
     if ((gl && !PlatformStartDisplay()) ||
         program->CreateMainWindowAndDevice(MainGetProgramName(), MainGetWindowClassName(), &parms) != 1) {
         std::fprintf(stderr, "No %s device (%s)\n", gl ? "GL" : "recording", LastReport());

@@ -24,6 +24,9 @@ packages=(
   clang lld libclang-rt-14-dev
   # loopback score server: deciphers submissions on its own
   python3-pycryptodome
+  # the sound server the sound tests and the dropout benchmark start, and
+  # its recorder
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

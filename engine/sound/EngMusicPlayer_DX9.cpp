@@ -160,6 +160,10 @@ void EngMusicPlayer_DX9::PlayLooping()
 {
     Play();
     m_looping = true;
+    // The graph itself joins the song's end to its start without a gap; the
+    // restart in HandleEvents then finds the song already there.
+    if (m_media_control)
+        m_media_control->SetLooping(true);
 }
 
 void EngMusicPlayer_DX9::Stop()

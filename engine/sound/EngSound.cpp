@@ -3,6 +3,7 @@
 #include "engine/core/EngFile.h"
 #include "engine/core/EngMemory.h"
 #include "engine/runtime/EngWindow.h"
+#include "platform/audio/AudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,10 +96,17 @@ bool EngSoundIsMusicPlayingOnDevice()
     return false;
 }
 
+// The output's news of its device, from the output's own thread.
+static void ReportSoundOutput(const char *text)
+{
+    DebugInfoWithName("EngSound", "%s", text);
+}
+
 bool EngSoundInit_DX9()
 {
     if (eng_sound_initialised)
         return true;
+    AudioOutputSetReport(ReportSoundOutput);
     if (!eng_sound_ds) {
         HRESULT result = DirectSoundCreate8(nullptr, &eng_sound_ds, nullptr);
         if (!EngSoundErrorCheck_DX9(result, "EngSoundInit_DX9", "DirectSoundCreate") || !eng_sound_ds)

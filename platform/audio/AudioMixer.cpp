@@ -39,7 +39,7 @@ std::unique_ptr<AudioVoice> AudioVoice::Create(AudioMixer &mixer, std::unique_pt
 AudioVoice::AudioVoice(AudioMixer &mixer, std::unique_ptr<AudioSource> source, _SDL_AudioStream *stream)
     : m_mixer(mixer), m_source(std::move(source)), m_stream(stream), m_playing(false), m_looping(false),
       m_stop_at_end(true), m_resampling(m_source->Format().rate != mixer.GetRate()), m_source_done(false), m_at_end(false), m_end_armed(false), m_volume(0), m_gain(1.0f),
-      m_read_frame(0), m_start_frame(0), m_out_frames(0), m_end_cb(nullptr), m_end_user(nullptr),
+      m_read_frame(0), m_start_frame(0), m_out_frames(0), m_joins_ahead(0), m_end_cb(nullptr), m_end_user(nullptr),
       m_read_buffer(static_cast<size_t>(chunk_frames * m_source->Format().FrameBytes())),
       m_mix_buffer(static_cast<size_t>(chunk_frames * 2))
 {
@@ -74,6 +74,12 @@ void AudioVoice::Start(bool looping)
     m_looping = looping;
     if (looping && m_at_end)
         Rewind(0);
+}
+
+void AudioVoice::SetLooping(bool looping)
+{
+    std::lock_guard<std::mutex> lock(m_mixer.m_lock);
+    m_looping = looping;
 }
 
 void AudioVoice::Stop()
@@ -131,15 +137,18 @@ void AudioVoice::SetPosition(long frame)
 long AudioVoice::GetPosition() const
 {
     std::lock_guard<std::mutex> lock(m_mixer.m_lock);
-    // What has been heard, not what has been read into the converter.
     long length = m_source->Length();
     if (m_at_end)
         return length;
+    return std::min(HeardPosition(), length);
+}
+
+// With the mixer locked: what has been heard, not what has been read into
+// the converter.
+long AudioVoice::HeardPosition() const
+{
     double heard = static_cast<double>(m_out_frames) * m_source->Format().rate / m_mixer.GetRate();
-    long position = m_start_frame + std::lround(heard);
-    if (m_looping && length > 0)
-        position %= length;
-    return std::min(position, length);
+    return m_start_frame + std::lround(heard);
 }
 
 long AudioVoice::GetLength() const
@@ -176,6 +185,7 @@ void AudioVoice::Rewind(long frame)
     m_read_frame = m_source->Seek(frame) ? frame : m_source->Length();
     m_start_frame = m_read_frame;
     m_out_frames = 0;
+    m_joins_ahead = 0;
     m_source_done = false;
     m_at_end = false;
     m_end_armed = true;
@@ -195,6 +205,7 @@ bool AudioVoice::Refill()
     // smoothly across the join. An empty source never loops.
     if (frames == 0 && m_looping && m_read_frame > 0 && m_source->Seek(0)) {
         m_read_frame = 0;
+        m_joins_ahead++;
         return true;
     }
     // SDL's converter keeps back up to 512 source frames while resampling
@@ -233,6 +244,14 @@ void AudioVoice::MixInto(float *out, int frames)
         done += got;
         m_out_frames += got;
     }
+    // Each join of a looping voice counts once it has been heard.
+    long length = m_source->Length();
+    while (m_joins_ahead > 0 && HeardPosition() >= length) {
+        m_joins_ahead--;
+        m_start_frame -= length;
+        if (m_end_cb)
+            m_end_cb(m_end_user, true);
+    }
     if (m_source_done && SDL_AudioStreamAvailable(m_stream) == 0) {
         m_at_end = true;
         if (m_stop_at_end)
@@ -240,7 +259,7 @@ void AudioVoice::MixInto(float *out, int frames)
         if (m_end_armed) {
             m_end_armed = false;
             if (m_end_cb)
-                m_end_cb(m_end_user);
+                m_end_cb(m_end_user, false);
         }
     }
 }

@@ -41,8 +41,9 @@ public:
 class AudioMixer;
 
 // Called on the mixing thread, with the mixer locked, when a voice reaches
-// the end of its source.
-typedef void (*AudioVoiceEndCB)(void *user);
+// the end of its source: came_round is false when it stopped there, true
+// when it was looping and went on from its first frame without a gap.
+typedef void (*AudioVoiceEndCB)(void *user, bool came_round);
 
 class AudioVoice {
 public:
@@ -58,6 +59,9 @@ public:
 
     // Starting a voice that is already playing changes only its looping.
     void Start(bool looping);
+    // A looping voice comes round from its last frame to its first within
+    // one mix; the end callback is called as that join is heard.
+    void SetLooping(bool looping);
     void Stop();
     bool IsPlaying() const;
     bool IsLooping() const;
@@ -86,6 +90,7 @@ private:
     void MixInto(float *out, int frames);
     void Rewind(long frame);
     bool Refill();
+    long HeardPosition() const;
 
     AudioMixer &m_mixer;
     std::unique_ptr<AudioSource> m_source;
@@ -100,8 +105,9 @@ private:
     long m_volume;
     float m_gain;
     long m_read_frame;   // next frame to be read from the source
-    long m_start_frame;  // where the voice was last moved to
+    long m_start_frame;  // where the voice was last moved to, less a length per join heard
     long m_out_frames;   // output frames mixed since then
+    int m_joins_ahead;   // times the source came round that are not heard yet
     AudioVoiceEndCB m_end_cb;
     void *m_end_user;
     std::vector<unsigned char> m_read_buffer;

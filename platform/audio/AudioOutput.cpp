@@ -3,10 +3,29 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
 
 static const int device_rate = 44100;
+// Frames of one device callback. Through a sound server SDL asks the server
+// to hold exactly one callback for the stream, so this is the whole margin a
+// busy machine has before the server runs dry, and the delay of a new sound.
+// 2048 frames (46 ms) rides out the stalls of a machine busy drawing on the
+// CPU, where 1024 (23 ms) did not, and stays under the 50 ms at which a
+// sound starts to be heard late.
+static const int device_frames = 2048;
+// How often the output looks at its device, and how often a lost device is
+// tried again.
+static const std::chrono::milliseconds watch_period(250);
+static const std::chrono::milliseconds reopen_period(500);
+// While no device plays, the mixer runs on in steps of this size.
+static const std::chrono::milliseconds idle_step(20);
 
 static std::mutex output_lock;
 static int output_users = 0;
@@ -14,6 +33,14 @@ static std::unique_ptr<AudioMixer> output_mixer;
 static SDL_AudioDeviceID output_device = 0;
 static bool output_manual = false;
 static int output_manual_rate = device_rate;
+static AudioOutputReportCB output_report = nullptr;
+
+// The thread that watches the device while the output is held. It is made
+// and deleted with the device, never destroyed at exit, so a program that
+// ends without releasing the output ends cleanly.
+static std::thread *output_watcher = nullptr;
+static std::condition_variable output_wake;
+static bool output_watcher_stop = false;
 
 static void SDLCALL OutputCallback(void *user, Uint8 *stream, int bytes)
 {
@@ -21,43 +48,108 @@ static void SDLCALL OutputCallback(void *user, Uint8 *stream, int bytes)
                                         bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-static bool OpenDevice()
+static void Report(const char *text)
+{
+    std::lock_guard<std::mutex> lock(output_lock);
+    if (output_report)
+        output_report(text);
+}
+
+// Starts SDL's audio and opens the device for mixer; 0 when either fails,
+// with SDL's audio stopped again. Touches no state of the output, so the
+// watcher can run it without the lock.
+static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    output_mixer.reset(new (std::nothrow) AudioMixer(device_rate));
-    if (!output_mixer) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+        return 0;
     // SDL converts the mixer's float stereo to whatever the device takes.
     SDL_AudioSpec want = {};
     want.freq = device_rate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = device_frames;
     want.callback = OutputCallback;
-    want.userdata = output_mixer.get();
-    output_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (output_device == 0) {
-        output_mixer.reset();
+    want.userdata = mixer;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return 0;
     }
-    SDL_PauseAudioDevice(output_device, 0);
-    return true;
+    SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+
+static void CloseDevice(SDL_AudioDeviceID device)
+{
+    SDL_CloseAudioDevice(device);
+    // Stopping SDL's audio drops its connection to the sound server, so the
+    // next start makes a new one to whichever server is there then.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+static void WatchOutput()
+{
+    std::unique_lock<std::mutex> lock(output_lock);
+    auto mixed_until = std::chrono::steady_clock::now();
+    auto next_try = mixed_until;
+    std::vector<float> idle_buffer;
+    while (!output_watcher_stop) {
+        if (output_device) {
+            if (SDL_GetAudioDeviceStatus(output_device) != SDL_AUDIO_STOPPED) {
+                output_wake.wait_for(lock, watch_period);
+                continue;
+            }
+            // SDL stops a device whose server went away.
+            CloseDevice(output_device);
+            output_device = 0;
+            mixed_until = std::chrono::steady_clock::now();
+            next_try = mixed_until + reopen_period;
+            lock.unlock();
+            Report("The sound device was lost; sound comes back once it opens again");
+            lock.lock();
+            continue;
+        }
+        auto now = std::chrono::steady_clock::now();
+        long frames = static_cast<long>(std::chrono::duration<double>(now - mixed_until).count() * device_rate);
+        frames = std::min(frames, static_cast<long>(device_rate));
+        if (frames > 0) {
+            idle_buffer.resize(static_cast<size_t>(2 * frames));
+            output_mixer->Mix(idle_buffer.data(), static_cast<int>(frames));
+            mixed_until = now;
+        }
+        if (now >= next_try) {
+            AudioMixer *mixer = output_mixer.get();
+            lock.unlock();
+            SDL_AudioDeviceID device = OpenDevice(mixer);
+            lock.lock();
+            next_try = std::chrono::steady_clock::now() + reopen_period;
+            if (device) {
+                output_device = device;
+                lock.unlock();
+                Report("The sound device is open again");
+                lock.lock();
+                continue;
+            }
+        }
+        output_wake.wait_for(lock, idle_step);
+    }
 }
 
 AudioMixer *AudioOutputAcquire()
 {
     std::lock_guard<std::mutex> lock(output_lock);
     if (output_users == 0) {
-        if (output_manual) {
-            output_mixer.reset(new (std::nothrow) AudioMixer(output_manual_rate));
-            if (!output_mixer)
-                return nullptr;
-        } else if (!OpenDevice()) {
+        output_mixer.reset(new (std::nothrow) AudioMixer(output_manual ? output_manual_rate : device_rate));
+        if (!output_mixer)
             return nullptr;
+        if (!output_manual) {
+            output_device = OpenDevice(output_mixer.get());
+            if (!output_device) {
+                output_mixer.reset();
+                return nullptr;
+            }
+            output_watcher_stop = false;
+            output_watcher = new (std::nothrow) std::thread(WatchOutput);
         }
     }
     output_users++;
@@ -66,15 +158,29 @@ AudioMixer *AudioOutputAcquire()
 
 void AudioOutputRelease()
 {
-    std::lock_guard<std::mutex> lock(output_lock);
+    std::unique_lock<std::mutex> lock(output_lock);
     if (output_users == 0 || --output_users > 0)
         return;
+    if (output_watcher) {
+        output_watcher_stop = true;
+        output_wake.notify_all();
+        lock.unlock();
+        output_watcher->join();
+        lock.lock();
+        delete output_watcher;
+        output_watcher = nullptr;
+    }
     if (output_device) {
-        SDL_CloseAudioDevice(output_device);
+        CloseDevice(output_device);
         output_device = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     output_mixer.reset();
+}
+
+void AudioOutputSetReport(AudioOutputReportCB report)
+{
+    std::lock_guard<std::mutex> lock(output_lock);
+    output_report = report;
 }
 
 void AudioOutputSetManualMixingForTests(bool manual, int rate)

@@ -2,6 +2,13 @@
 // and the device that plays it. The device is opened (through SDL) when the
 // first user acquires the output and closed when the last releases it.
 //
+// A device lost while the output is held (the sound server stopped or
+// restarted) is noticed within a quarter of a second; the mixer then runs on
+// into nothing at the device's pace, so songs keep their places in time and
+// sounds end as they would, and the device is opened again every half second
+// on a thread of its own until it comes back. Each loss and each return is
+// told through the report callback.
+//
 // Tests may switch the output to manual mixing before any user exists: no
 // device is opened and the test runs the mixer itself.
 #pragma once
@@ -11,6 +18,10 @@ class AudioMixer;
 // The shared mixer, or null when the device does not open.
 AudioMixer *AudioOutputAcquire();
 void AudioOutputRelease();
+
+// Called on the output's own thread with one line of text.
+typedef void (*AudioOutputReportCB)(const char *text);
+void AudioOutputSetReport(AudioOutputReportCB report);
 
 void AudioOutputSetManualMixingForTests(bool manual, int rate);
 // The mixer while the output is acquired, else null.

@@ -66,7 +66,8 @@ class FilterGraph final : public IGraphBuilder,
                           public IMediaEventEx {
 public:
     FilterGraph()
-        : m_refs(1), m_mixer(nullptr), m_volume(0), m_notify_window(0), m_notify_message(0), m_notify_instance(0)
+        : m_refs(1), m_mixer(nullptr), m_volume(0), m_notify_window(0), m_notify_message(0), m_notify_instance(0),
+          m_came_round(false)
     {
     }
 
@@ -133,6 +134,7 @@ public:
         // Events of the song replaced belong to no song now.
         std::lock_guard<std::mutex> lock(m_events_lock);
         m_events.clear();
+        m_came_round = false;
         return S_OK;
     }
 
@@ -146,8 +148,18 @@ public:
 
     HRESULT Stop() override
     {
-        if (m_voice)
+        if (m_voice) {
+            m_voice->SetLooping(false);
             m_voice->Stop();
+        }
+        return S_OK;
+    }
+
+    HRESULT SetLooping(bool looping) override
+    {
+        if (!m_voice)
+            return E_FAIL;
+        m_voice->SetLooping(looping);
         return S_OK;
     }
 
@@ -179,6 +191,14 @@ public:
             return E_FAIL;
         if (!(time >= 0))
             return E_INVALIDARG;
+        {
+            // The restart that answers a looping song's end is already done.
+            std::lock_guard<std::mutex> lock(m_events_lock);
+            if (time == 0 && m_came_round) {
+                m_came_round = false;
+                return S_OK;
+            }
+        }
         double frame = time * m_voice->GetFormat().rate;
         long length = m_voice->GetLength();
         m_voice->SetPosition(frame >= static_cast<double>(length) ? length : std::lround(frame));
@@ -219,10 +239,16 @@ public:
         *param1 = 0;
         *param2 = 0;
         m_events.pop_front();
+        m_came_round = *code == EC_END_OF_SEGMENT;
         return S_OK;
     }
 
-    HRESULT FreeEventParams(long, LONG_PTR, LONG_PTR) override { return S_OK; }
+    HRESULT FreeEventParams(long, LONG_PTR, LONG_PTR) override
+    {
+        std::lock_guard<std::mutex> lock(m_events_lock);
+        m_came_round = false;
+        return S_OK;
+    }
 
     HRESULT SetNotifyWindow(OAHWND window, long message, LONG_PTR instance) override
     {
@@ -237,11 +263,11 @@ private:
     double Seconds(long frames) const { return static_cast<double>(frames) / m_voice->GetFormat().rate; }
 
     // On the mixing thread.
-    static void SongEndedCB(void *user)
+    static void SongEndedCB(void *user, bool came_round)
     {
         FilterGraph *graph = static_cast<FilterGraph *>(user);
         std::lock_guard<std::mutex> lock(graph->m_events_lock);
-        graph->m_events.push_back(EC_COMPLETE);
+        graph->m_events.push_back(came_round ? EC_END_OF_SEGMENT : EC_COMPLETE);
         graph->m_events_signal.notify_all();
         if (graph->m_notify_window)
             PostMessageA(reinterpret_cast<HWND>(graph->m_notify_window), static_cast<UINT>(graph->m_notify_message),
@@ -258,6 +284,7 @@ private:
     OAHWND m_notify_window;
     long m_notify_message;
     LONG_PTR m_notify_instance;
+    bool m_came_round;  // the event being handled is a looping song's join
 };
 
 }  // namespace

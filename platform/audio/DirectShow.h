@@ -5,6 +5,12 @@
 // When a song reaches its end the graph queues EC_COMPLETE and posts the
 // notify message to the notify window's queue; the song stays started,
 // silent at its end, until it is stopped or moved back.
+//
+// A looping song (SetLooping) comes round from its last frame to its first
+// in the same mix, with no gap whatever the device's buffer, and the graph
+// queues EC_END_OF_SEGMENT as that join is heard. The usual answer to that
+// event, moving the song to 0 while handling it (between GetEvent and
+// FreeEventParams), then finds the song already there and leaves it playing.
 #pragma once
 
 #include "platform/audio/AudioCom.h"
@@ -46,6 +52,9 @@ struct IMediaControl : IUnknown {
     virtual HRESULT Run() = 0;
     // Keeps the position.
     virtual HRESULT Stop() = 0;
+    // Until the next Run or Stop, the song loops (see above); fails when no
+    // song is rendered.
+    virtual HRESULT SetLooping(bool looping) = 0;
 
 protected:
     ~IMediaControl() = default;

@@ -103,10 +103,12 @@ void E2eTest::SetUp()
     std::filesystem::create_directories(HW_SCREENSHOT_DIR);
 
     // Leaks of the desktop's own libraries at the program's exit are not
-    // the program's.
+    // the program's; nor is what SDL's sound-server driver and the server's
+    // client library leave behind once their server went away.
     const std::filesystem::path suppressions = std::filesystem::absolute("lsan.supp");
     std::ofstream(suppressions) << "leak:libdbus\nleak:libX11\nleak:libfontconfig\nleak:libGLX\nleak:libLLVM\n"
-                                   "leak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\n";
+                                   "leak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\n"
+                                   "leak:libpulse\nleak:libSDL2\n";
     setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
 
     m_display = std::make_unique<XDisplay>(SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -143,6 +145,13 @@ std::vector<std::string> E2eTest::ProgramEnvironment() const
             env.push_back(*e);
     env.push_back("DISPLAY=" + m_display->Name());
     env.push_back("SDL_AUDIODRIVER=dummy");
+    for (const std::string &entry : m_program_environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        env.erase(std::remove_if(env.begin(), env.end(),
+                                 [&name](const std::string &e) { return e.compare(0, name.size(), name) == 0; }),
+                  env.end());
+        env.push_back(entry);
+    }
     return env;
 }
 

@@ -64,7 +64,7 @@ protected:
     // tell first).
     bool StartProgramToABox();
     // The environment a started program gets: ours, on the private display,
-    // with the dummy audio driver.
+    // with the dummy audio driver, then m_program_environment over it.
     std::vector<std::string> ProgramEnvironment() const;
     // Starts m_command in that environment, leading a process group of its
     // own; answers its process id, or 0 when it could not be started.
@@ -118,6 +118,9 @@ protected:
     std::unique_ptr<XDisplay> m_display;
     // What StartProgram runs: the program and its arguments.
     std::vector<std::string> m_command = {HW_PROGRAM};
+    // NAME=VALUE entries that replace the started program's own (a sound
+    // test's server, for one).
+    std::vector<std::string> m_program_environment;
 
 private:
     // The program's client area on the screen, when its window is shown.

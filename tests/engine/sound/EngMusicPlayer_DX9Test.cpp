@@ -1,11 +1,13 @@
 // The music player over the mixer run by hand: set-up and its window, songs
 // loaded and replaced, three songs at once at their own volumes, moving in a
-// song, and the end of a song travelling as a window message to the player.
+// song, the end of a song travelling as a window message to the player, and
+// a looping song coming round sample for sample whatever the callback size.
 #include "engine/sound/EngMusicPlayer_DX9.h"
 #include "engine/core/EngDebug.h"
 #include "engine/sound/EngSound.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSources.h"
 #include "platform/win32/Win32Messages.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
 #include "tests/engine/runtime/RuntimeTestSupport.h"
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -46,6 +50,16 @@ int PumpMusicMessages()
     return count;
 }
 
+// One mix of the shared output, as the device's callback makes it.
+std::vector<float> MixOutput(int frames)
+{
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    AudioMixer *mixer = AudioOutputGetMixer();
+    if (mixer)
+        mixer->Mix(out.data(), frames);
+    return out;
+}
+
 // The sound modules as at start, with a main window on the headless desktop
 // and the real clock.
 std::unique_ptr<HeadlessMainWindow> ResetWithMainWindow()
@@ -76,14 +90,7 @@ protected:
 
     std::unique_ptr<HeadlessMainWindow> main_window;
 
-    static std::vector<float> Mix(int frames)
-    {
-        std::vector<float> out(static_cast<size_t>(frames) * 2);
-        AudioMixer *mixer = AudioOutputGetMixer();
-        if (mixer)
-            mixer->Mix(out.data(), frames);
-        return out;
-    }
+    static std::vector<float> Mix(int frames) { return MixOutput(frames); }
 
     static long Volume(EngMusicPlayer_DX9 &player)
     {
@@ -222,31 +229,133 @@ TEST_F(EngMusicPlayerTest, MovesInASongAndReadsThePositionBack)
     EXPECT_NEAR(0.25, player.GetSongPosition(), 1e-6);
 }
 
-TEST_F(EngMusicPlayerTest, ALoopingSongStartsAgainWhenItsEndMessageIsHandled)
+// A song of distinct, never silent frames, written as a stereo wave file;
+// returns what the mixer makes of it (S16 to float).
+std::vector<float> WriteRampSong(const std::string &name, int frames)
 {
-    std::vector<int16_t> ramp;
-    for (int i = 0; i < rate / 10; i++)
-        ramp.push_back(static_cast<int16_t>(i * 4 + 100));
+    std::vector<int16_t> samples;
+    std::vector<float> heard;
+    for (int i = 0; i < frames; i++) {
+        int16_t left = static_cast<int16_t>(i % 30000 + 1);
+        int16_t right = static_cast<int16_t>(-((i * 7) % 30000) - 1);
+        samples.push_back(left);
+        samples.push_back(right);
+        heard.push_back(left / 32768.0f);
+        heard.push_back(right / 32768.0f);
+    }
     TestWave wave;
-    wave.data = TestPcm16(ramp);
-    ASSERT_TRUE(TestWriteFile("loop.wav", TestWaveBytes(wave)));
+    wave.channels = 2;
+    wave.data = TestPcm16(samples);
+    EXPECT_TRUE(TestWriteFile(name, TestWaveBytes(wave)));
+    return heard;
+}
+
+// An Ogg song and what its decoder gives, frame for frame.
+std::vector<float> WriteOggSong(const std::string &name, int frames)
+{
+    std::vector<float> tone = TestSine(523.25, 0.4, static_cast<size_t>(frames), 2, rate);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] += 0.2f;  // never silent
+    EXPECT_TRUE(TestWriteOggVorbis(name, 2, rate, tone));
+    std::unique_ptr<AudioSource> source;
+    EXPECT_EQ(AOR_OK, AudioOpenVorbisFile(std::fopen(name.c_str(), "rb"), &source));
+    std::vector<float> heard;
+    if (!source)
+        return heard;
+    std::vector<int16_t> block(2 * 4096);
+    long got;
+    while ((got = source->Read(block.data(), 4096)) > 0) {
+        for (long i = 0; i < 2 * got; i++)
+            heard.push_back(block[static_cast<size_t>(i)] / 32768.0f);
+    }
+    return heard;
+}
+
+// The device's callbacks of a given size, with the main thread's handling
+// of the music messages between them; returns what was heard and counts the
+// messages.
+std::vector<float> PlayCallbacks(int frames, int callback, int *messages)
+{
+    std::vector<float> heard;
+    for (int done = 0; done < frames; done += callback) {
+        std::vector<float> part = MixOutput(std::min(callback, frames - done));
+        heard.insert(heard.end(), part.begin(), part.end());
+        *messages += PumpMusicMessages();
+    }
+    return heard;
+}
+
+// The first frame (stereo pair) where heard differs from the song played
+// from its start, over and over when looping; -1 when none does.
+long FirstDifference(const std::vector<float> &heard, const std::vector<float> &song, bool looping)
+{
+    for (size_t i = 0; i < heard.size(); i++) {
+        float expected = looping || i < song.size() ? song[i % song.size()] : 0.0f;
+        if (std::fabs(heard[i] - expected) > 1e-6f)
+            return static_cast<long>(i / 2);
+    }
+    return -1;
+}
+
+TEST_F(EngMusicPlayerTest, ALoopingSongComesRoundWithoutAGapAndASongPlayedOnceStopsAtItsEnd)
+{
+    std::filesystem::create_directories("Loops");
+    struct Case {
+        const char *name;
+        int frames;
+        int callback;
+        bool ogg;
+    } cases[] = {
+        {"Loops/whole.wav", 4096, 1024, false},   // a multiple of the callback
+        {"Loops/part.wav", 5000, 1024, false},    // the join inside a callback
+        {"Loops/short.wav", 700, 1024, false},    // a join in every callback
+        {"Loops/part.wav", 5000, 2048, false},
+        {"Loops/song.ogg", 6000, 1024, true},     // the decoder moved back to its start
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " in callbacks of " << c.callback);
+        std::vector<float> song = c.ogg ? WriteOggSong(c.name, c.frames) : WriteRampSong(c.name, c.frames);
+        ASSERT_EQ(static_cast<size_t>(2 * c.frames), song.size());
+        EngMusicPlayer_DX9 player;
+        ASSERT_TRUE(player.LoadSong(c.name));
+        ASSERT_TRUE(player.SetVolume(1.0f));
+        player.PlayLooping();
+        const int total = 3 * c.frames + 1500;
+        int messages = 0;
+        std::vector<float> heard = PlayCallbacks(total, c.callback, &messages);
+        EXPECT_EQ(-1, FirstDifference(heard, song, true));
+        // One end message for each time round, each restart already done.
+        EXPECT_EQ(total / c.frames, messages);
+        EXPECT_NEAR(static_cast<double>(total % c.frames) / rate, player.GetSongPosition(), 1e-9);
+        EXPECT_TRUE(player.IsPositionBeforeEnd());
+
+        // Played once, the song stops at its end and stays there.
+        ASSERT_TRUE(player.SetSongPosition(0.0));
+        ASSERT_TRUE(player.Play());
+        messages = 0;
+        heard = PlayCallbacks(2 * c.frames + 1500, c.callback, &messages);
+        EXPECT_EQ(-1, FirstDifference(heard, song, false));
+        EXPECT_EQ(1, messages);
+        EXPECT_DOUBLE_EQ(static_cast<double>(c.frames) / rate, player.GetSongPosition());
+        EXPECT_FALSE(player.IsPositionBeforeEnd());
+    }
+}
+
+TEST_F(EngMusicPlayerTest, MovingALoopingSongToItsStartOutsideItsEndMessageStillMovesIt)
+{
+    std::vector<float> song = WriteRampSong("loop.wav", 3000);
     EngMusicPlayer_DX9 player;
     ASSERT_TRUE(player.LoadSong("loop.wav"));
+    ASSERT_TRUE(player.SetVolume(1.0f));
     player.PlayLooping();
-    std::vector<float> first = Mix(1000);
-
-    Mix(rate / 10);
-    EXPECT_DOUBLE_EQ(0.1, player.GetSongPosition());
-    EXPECT_FALSE(player.IsPositionBeforeEnd());
-    EXPECT_EQ(1, PumpMusicMessages());
+    int messages = 0;
+    PlayCallbacks(3000 + 1024, 1024, &messages);
+    EXPECT_EQ(1, messages);
+    // The join has been answered; a later move to 0 is the player's own.
+    ASSERT_TRUE(player.SetSongPosition(0.0));
     EXPECT_DOUBLE_EQ(0.0, player.GetSongPosition());
-    EXPECT_TRUE(player.IsPositionBeforeEnd());
-    EXPECT_EQ(first, Mix(1000));
-
-    // It keeps looping, one message per pass.
-    Mix(rate / 10);
-    EXPECT_EQ(1, PumpMusicMessages());
-    EXPECT_EQ(first, Mix(1000));
+    std::vector<float> heard = Mix(100);
+    EXPECT_EQ(-1, FirstDifference(heard, std::vector<float>(song.begin(), song.begin() + 200), false));
 }
 
 TEST_F(EngMusicPlayerTest, ASongPlayedOncePostsOneEndMessageAndStaysAtItsEnd)

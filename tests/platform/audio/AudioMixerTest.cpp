@@ -35,9 +35,16 @@ std::vector<float> Mix(AudioMixer &mixer, int frames)
     return out;
 }
 
-void CountEnd(void *user)
+// Ends where a voice stopped, and joins where a looping one came round.
+struct EndCount {
+    int ends = 0;
+    int joins = 0;
+};
+
+void CountEnd(void *user, bool came_round)
 {
-    ++*static_cast<int *>(user);
+    EndCount *count = static_cast<EndCount *>(user);
+    ++(came_round ? count->joins : count->ends);
 }
 
 TEST(AudioMixerTest, VolumeFollowsHundredthsOfADecibel)
@@ -95,8 +102,8 @@ TEST(AudioMixerTest, APlayOnceVoiceStopsAtItsEndAndReportsItOnce)
 {
     AudioMixer mixer(rate);
     std::unique_ptr<AudioVoice> voice = AudioVoice::Create(mixer, Constant(16384, 1000));
-    int ends = 0;
-    voice->SetEndCallback(CountEnd, &ends);
+    EndCount count;
+    voice->SetEndCallback(CountEnd, &count);
     voice->Start(false);
 
     std::vector<float> out = Mix(mixer, 3000);
@@ -106,20 +113,20 @@ TEST(AudioMixerTest, APlayOnceVoiceStopsAtItsEndAndReportsItOnce)
     EXPECT_TRUE(voice->IsAtEnd());
     EXPECT_EQ(1000, voice->GetPosition());
     Mix(mixer, 3000);
-    EXPECT_EQ(1, ends);
+    EXPECT_EQ(1, count.ends);
 }
 
 TEST(AudioMixerTest, ASongStaysStartedAtItsEndUntilMovedBack)
 {
     AudioMixer mixer(rate);
     std::unique_ptr<AudioVoice> voice = AudioVoice::Create(mixer, Constant(16384, 1000));
-    int ends = 0;
+    EndCount count;
     voice->SetStopAtEnd(false);
-    voice->SetEndCallback(CountEnd, &ends);
+    voice->SetEndCallback(CountEnd, &count);
     voice->Start(false);
     Mix(mixer, 3000);
     Mix(mixer, 3000);
-    EXPECT_EQ(1, ends);
+    EXPECT_EQ(1, count.ends);
     EXPECT_TRUE(voice->IsPlaying());
     EXPECT_TRUE(voice->IsAtEnd());
 
@@ -127,24 +134,31 @@ TEST(AudioMixerTest, ASongStaysStartedAtItsEndUntilMovedBack)
     EXPECT_FALSE(voice->IsAtEnd());
     EXPECT_FLOAT_EQ(0.5f, Mix(mixer, 500)[0]);
     Mix(mixer, 3000);
-    EXPECT_EQ(2, ends);
+    EXPECT_EQ(2, count.ends);
 }
 
-TEST(AudioMixerTest, ALoopingVoiceWrapsWithoutEnding)
+TEST(AudioMixerTest, ALoopingVoiceWrapsWithoutEndingUntilItsLoopingIsOff)
 {
     AudioMixer mixer(rate);
     std::unique_ptr<AudioVoice> voice = AudioVoice::Create(mixer, Ramp(1000));
-    int ends = 0;
-    voice->SetEndCallback(CountEnd, &ends);
+    EndCount count;
+    voice->SetEndCallback(CountEnd, &count);
     voice->Start(true);
 
     std::vector<float> out = Mix(mixer, 2500);
     for (int frame : {0, 1, 500, 999})
         EXPECT_FLOAT_EQ(out[2 * static_cast<size_t>(frame)], out[2 * static_cast<size_t>(frame + 1000)]) << frame;
     EXPECT_FLOAT_EQ(out[2 * 400], out[2 * 2400]);
-    EXPECT_EQ(0, ends);
+    // Each join is told once it is heard, and the position comes round too.
+    EXPECT_EQ(0, count.ends);
+    EXPECT_EQ(2, count.joins);
     EXPECT_TRUE(voice->IsPlaying());
     EXPECT_EQ(500, voice->GetPosition());
+    voice->SetLooping(false);
+    Mix(mixer, 2000);
+    EXPECT_EQ(1000, voice->GetPosition());
+    EXPECT_EQ(1, count.ends);
+    EXPECT_EQ(2, count.joins);
 }
 
 TEST(AudioMixerTest, StopKeepsThePositionAndAStartGoesOnFromThere)
