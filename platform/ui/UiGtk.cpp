@@ -423,7 +423,24 @@ public:
     bool TextIsWhole(UiControl *control) override
     {
         GtkWidget *inner = Inner(control);
+        if (GTK_IS_BUTTON(inner)) {
+            int natural = 0;
+            gtk_widget_set_size_request(inner, -1, control->height);
+            gtk_widget_get_preferred_width(inner, nullptr, &natural);
+            gtk_widget_set_size_request(inner, control->width, control->height);
+            return natural <= gtk_widget_get_allocated_width(inner);
+        }
         return !GTK_IS_LABEL(inner) || !pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(inner)));
+    }
+
+    void GetShownRect(UiControl *control, int *x, int *y, int *width, int *height) override
+    {
+        GtkAllocation shown;
+        gtk_widget_get_allocation(static_cast<GtkWidget *>(control->native), &shown);
+        *x = shown.x;
+        *y = shown.y;
+        *width = shown.width;
+        *height = shown.height;
     }
 
     void GetShownSize(UiWindow *window, int *width, int *height) override

@@ -46,6 +46,7 @@ public:
     virtual bool WaitUntilShown(UiWindow *window) = 0;
     virtual bool TextIsWhole(UiControl *control) = 0;
     virtual void GetShownSize(UiWindow *window, int *width, int *height) = 0;
+    virtual void GetShownRect(UiControl *control, int *x, int *y, int *width, int *height) = 0;
 };
 
 struct UiWindow {
