@@ -155,8 +155,10 @@ std::vector<GtkWidget *> shown_windows;
 // The smallest share of its size a button's caption is drawn at.
 const int MIN_CAPTION_PERCENT = 70;
 
-// How long a pump waits at most for the desktop to map and draw a window.
+// How long a pump waits at most for the desktop to map and draw a window,
+// and how long it runs the desktop's ready work.
 const gint64 DRAW_WAIT_USEC = G_USEC_PER_SEC / 4;
+const gint64 PENDING_WORK_USEC = G_USEC_PER_SEC / 50;
 
 void Connect(GtkWidget *widget, const char *signal, GCallback handler, UiWindow *window, int id)
 {
@@ -193,6 +195,17 @@ GtkWidget *FittedLabel()
     gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
     gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     return label;
+}
+
+// Everything the desktop has ready, for a moment at most. One turn of the
+// loop runs only the most urgent of the ready sources: the input of the
+// windows comes before their paint, so a pump that took one turn a pass
+// could leave a window unpainted while input for any window kept coming.
+void RunPendingWork()
+{
+    const gint64 give_up = g_get_monotonic_time() + PENDING_WORK_USEC;
+    while (g_main_context_pending(nullptr) && g_get_monotonic_time() < give_up)
+        g_main_context_iteration(nullptr, FALSE);
 }
 
 class GtkBackend : public UiBackend {
@@ -349,31 +362,33 @@ public:
 
     void Pump(UiWindow *window, bool wait) override
     {
-        // A new or changed window needs several turns of the desktop (map,
-        // expose, the frame clock's paint) before the user sees it; a
-        // caller that pumps once and then blocks would leave it blank.
         GtkWidget *top = static_cast<GtkWidget *>(window->native);
-        if (!wait) {
-            if (window->drawn || Iconified(top)) {
-                g_main_context_iteration(nullptr, FALSE);
-                return;
-            }
-            const gint64 give_up = g_get_monotonic_time() + DRAW_WAIT_USEC;
-            while (!window->drawn && g_get_monotonic_time() < give_up) {
-                if (!g_main_context_iteration(nullptr, FALSE))
-                    g_usleep(1000);
-            }
+        if (wait) {
+            // A wait ends after a tenth of a second at most, so that the
+            // caller's loop sees a close-down asked for meanwhile (a signal
+            // may be taken on another thread and not interrupt this one's
+            // wait).
+            GSource *wake = g_timeout_source_new(100);
+            g_source_set_callback(wake, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+            g_source_attach(wake, nullptr);
+            g_main_context_iteration(nullptr, TRUE);
+            g_source_destroy(wake);
+            g_source_unref(wake);
+            RunPendingWork();
             return;
         }
-        // A wait ends after a tenth of a second at most, so that the caller's
-        // loop sees a close-down asked for meanwhile (a signal may be taken
-        // on another thread and not interrupt this one's wait).
-        GSource *wake = g_timeout_source_new(100);
-        g_source_set_callback(wake, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(wake, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        g_source_destroy(wake);
-        g_source_unref(wake);
+        RunPendingWork();
+        // A new or changed window needs several turns of the desktop (map,
+        // expose, the frame clock's paint) before the user sees it; a
+        // caller that pumps once and then works or blocks would leave it
+        // blank meanwhile.
+        if (window->drawn || Iconified(top))
+            return;
+        const gint64 give_up = g_get_monotonic_time() + DRAW_WAIT_USEC;
+        while (!window->drawn && g_get_monotonic_time() < give_up) {
+            if (!g_main_context_iteration(nullptr, FALSE))
+                g_usleep(1000);
+        }
     }
 
     void Click(UiWindow *, UiControl *control) override

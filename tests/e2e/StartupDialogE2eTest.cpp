@@ -4,7 +4,8 @@
 // boxes are answered (the test fails: there is no score server), and the
 // game opens on the Players screen with the choices saved. Under a real
 // window manager (openbox, started by the test) every drop-down list opens
-// drawn, takes a click on an entry, and Escape closes the list alone.
+// drawn, takes a click on an entry, and Escape closes the list alone;
+// Escape on the dialog itself ends the program without a game.
 // "Check For New Version", pressed in the dialog, shows the updater's
 // window drawn with its texts while the dialog waits, and the dialog
 // answers PLAY afterwards.
@@ -241,6 +242,15 @@ TEST_F(StartupDialogE2eTest, ListsOpenDrawnUnderAWindowManagerAndEscapeClosesOnl
     EXPECT_EQ(saved.music_on, 0) << "the clicked entry was not chosen";
     EXPECT_EQ(saved.windowed, 1);
     EXPECT_EQ(StopProgram(), 0);
+}
+
+TEST_F(StartupDialogE2eTest, EscapeOnTheDialogEndsTheProgramWithoutAGame)
+{
+    StartToDialog(true);
+    // Without a window manager the keyboard follows the pointer.
+    m_display->MoveTo(DIALOG_LEFT + 20, DIALOG_TOP + 200);
+    Key("Escape");
+    EXPECT_EQ(WaitForExit(30), 0) << "Escape did not end the dialog and the program";
 }
 
 // The updater's 400 x 90 window, when shown (its place on the screen).
