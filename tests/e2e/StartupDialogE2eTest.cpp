@@ -13,13 +13,19 @@
 #include "tests/e2e/E2eScreens.h"
 #include "tests/fixtures/ScoreServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -282,6 +288,17 @@ int CheckWindowTextWidth(const Screen &screen, int x, int y)
     return right >= left ? right - left + 1 : 0;
 }
 
+// The share of pixels that differ noticeably between two shots of the
+// screen within a rectangle.
+double ChangedWithin(const Screen &a, const Screen &b, int left, int top, int width, int height)
+{
+    int changed = 0;
+    for (int y = top; y < top + height; y++)
+        for (int x = left; x < left + width; x++)
+            changed += std::abs(Brightness(a.At(x, y)) - Brightness(b.At(x, y))) > 60;
+    return static_cast<double>(changed) / (width * height);
+}
+
 class StartupDialogUpdaterE2eTest : public StartupDialogE2eTest {
 protected:
     void SetUp() override
@@ -305,6 +322,7 @@ TEST_F(StartupDialogUpdaterE2eTest, CheckForNewVersionDrawsItsWindowAndTheDialog
     server.Script({{"/cgi-bin/common/updater/CheckVersionV2.cgi",
                     {{"body", "You are using the latest version."}, {"delay", 3}}}});
     StartToDialog(true);
+    const Screen dialog_before = Shot();
 
     m_display->Click(CHECK_VERSION_X, CHECK_VERSION_Y);
     int x = 0, y = 0, checking = 0, result = 0;
@@ -332,9 +350,16 @@ TEST_F(StartupDialogUpdaterE2eTest, CheckForNewVersionDrawsItsWindowAndTheDialog
     EXPECT_GT(checking, 100);
     EXPECT_LT(result, 380);
 
-    // The window goes after its two seconds; the dialog stands whole again.
-    ASSERT_TRUE(WaitFor([&](const Screen &s) { return !FindCheckWindow(m_display.get(), &x, &y) && DialogShown(s); },
-                        10));
+    // The window goes after its two seconds; the dialog stands whole again,
+    // where the window was as before it came.
+    const int window_x = x, window_y = y;
+    ASSERT_TRUE(WaitFor(
+        [&](const Screen &s) {
+            return !FindCheckWindow(m_display.get(), &x, &y) && DialogShown(s) &&
+                   ChangedWithin(dialog_before, s, window_x, window_y, 400, 90) < 0.01;
+        },
+        10))
+        << "the dialog was not drawn again where the window was";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(DialogShown(Shot())) << "the PLAY pressed while the check window was up was taken";
     SaveShot("DialogAfterUpdater");
