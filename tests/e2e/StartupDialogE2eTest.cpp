@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -113,7 +114,9 @@ class WindowManager {
 public:
     explicit WindowManager(const std::vector<std::string> &environment)
     {
-        const std::filesystem::path ready = std::filesystem::absolute("openbox.ready");
+        // Named after this test's process: tests run side by side here.
+        const std::filesystem::path ready =
+            std::filesystem::absolute("openbox-" + std::to_string(getpid()) + ".ready");
         std::filesystem::remove(ready);
         std::vector<std::string> args = {"openbox", "--startup", "touch '" + ready.string() + "'"};
         std::vector<char *> argv, envp;
@@ -135,6 +138,7 @@ public:
         while (m_pid && !std::filesystem::exists(ready) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_ready = m_pid && std::filesystem::exists(ready);
+        std::filesystem::remove(ready);
     }
     ~WindowManager()
     {
