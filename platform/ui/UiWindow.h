@@ -66,7 +66,9 @@ struct _UiWindowParms {
     float red, green, blue;
 };
 
-// Null when the window cannot be made (no display for GTK).
+// Null when the window cannot be made (no display for GTK). A window made
+// while others are shown is modal over the newest of them: until it is
+// destroyed they take no input and stay below it.
 UiWindow *UiWindowCreate(const _UiWindowParms *parms, UiEventCB callback, void *user);
 void UiWindowDestroy(UiWindow *window);
 
