@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,11 +109,27 @@ gboolean OnDelete(GtkWidget *, GdkEvent *, gpointer data)
     return TRUE; // the program destroys the window itself
 }
 
-gboolean OnKeyRelease(GtkWidget *, GdkEventKey *event, gpointer data)
+// Escape counts when the window took both its press and its release: an
+// Escape that closed an open list (whose popup holds the keyboard while it
+// is open) is released over the window afterwards, and must not close it.
+const char ESCAPE_DOWN[] = "hw-escape-down";
+
+gboolean OnKeyPress(GtkWidget *top, GdkEventKey *event, gpointer)
 {
     if (event->keyval != GDK_KEY_Escape)
         return FALSE;
-    UiWindowPostEvent(static_cast<UiWindow *>(data), UI_EVENT_ESCAPE, 0);
+    g_object_set_data(G_OBJECT(top), ESCAPE_DOWN, GINT_TO_POINTER(1));
+    return FALSE;
+}
+
+gboolean OnKeyRelease(GtkWidget *top, GdkEventKey *event, gpointer data)
+{
+    if (event->keyval != GDK_KEY_Escape)
+        return FALSE;
+    bool pressed = g_object_get_data(G_OBJECT(top), ESCAPE_DOWN) != nullptr;
+    g_object_set_data(G_OBJECT(top), ESCAPE_DOWN, nullptr);
+    if (pressed)
+        UiWindowPostEvent(static_cast<UiWindow *>(data), UI_EVENT_ESCAPE, 0);
     return TRUE;
 }
 
@@ -130,8 +147,18 @@ bool Iconified(GtkWidget *top)
     return shown && (gdk_window_get_state(shown) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
-// How long a pump waits at most for the desktop to map and draw a window.
+// The windows shown, oldest first. A window opened while another is shown
+// (the updater's, from the start-up dialog's button) is modal over the
+// newest one: until it goes, the others take no input and keep below it.
+std::vector<GtkWidget *> shown_windows;
+
+// The smallest share of its size a button's caption is drawn at.
+const int MIN_CAPTION_PERCENT = 70;
+
+// How long a pump waits at most for the desktop to map and draw a window,
+// and how long it runs the desktop's ready work.
 const gint64 DRAW_WAIT_USEC = G_USEC_PER_SEC / 4;
+const gint64 PENDING_WORK_USEC = G_USEC_PER_SEC / 50;
 
 void Connect(GtkWidget *widget, const char *signal, GCallback handler, UiWindow *window, int id)
 {
@@ -170,6 +197,17 @@ GtkWidget *FittedLabel()
     return label;
 }
 
+// Everything the desktop has ready, for a moment at most. One turn of the
+// loop runs only the most urgent of the ready sources: the input of the
+// windows comes before their paint, so a pump that took one turn a pass
+// could leave a window unpainted while input for any window kept coming.
+void RunPendingWork()
+{
+    const gint64 give_up = g_get_monotonic_time() + PENDING_WORK_USEC;
+    while (g_main_context_pending(nullptr) && g_get_monotonic_time() < give_up)
+        g_main_context_iteration(nullptr, FALSE);
+}
+
 class GtkBackend : public UiBackend {
 public:
     bool CreateWindow(UiWindow *window) override
@@ -191,17 +229,25 @@ public:
         gtk_widget_set_size_request(fixed, parms.width, parms.height);
         gtk_container_add(GTK_CONTAINER(top), fixed);
         g_signal_connect(top, "delete-event", G_CALLBACK(OnDelete), window);
+        g_signal_connect(top, "key-press-event", G_CALLBACK(OnKeyPress), window);
         g_signal_connect(top, "key-release-event", G_CALLBACK(OnKeyRelease), window);
         g_signal_connect_after(top, "draw", G_CALLBACK(OnDrawn), window);
         window->native = top;
         window->native_extra = fixed;
+        if (!shown_windows.empty()) {
+            gtk_window_set_transient_for(GTK_WINDOW(top), GTK_WINDOW(shown_windows.back()));
+            gtk_window_set_modal(GTK_WINDOW(top), TRUE);
+        }
+        shown_windows.push_back(top);
         gtk_widget_show_all(top);
         return true;
     }
 
     void DestroyWindow(UiWindow *window) override
     {
-        gtk_widget_destroy(static_cast<GtkWidget *>(window->native));
+        GtkWidget *top = static_cast<GtkWidget *>(window->native);
+        shown_windows.erase(std::remove(shown_windows.begin(), shown_windows.end(), top), shown_windows.end());
+        gtk_widget_destroy(top);
         window->native = window->native_extra = nullptr;
         while (gtk_events_pending())
             gtk_main_iteration_do(FALSE);
@@ -247,6 +293,30 @@ public:
         gtk_fixed_move(GTK_FIXED(window->native_extra), outer, x, control->y);
     }
 
+    // A button keeps the place it is given: GTK would widen one whose
+    // caption it measures wider than that, over the gap to its neighbour,
+    // so such a caption is drawn smaller until the button fits.
+    void FitButton(UiControl *control)
+    {
+        GtkWidget *button = static_cast<GtkWidget *>(control->native);
+        GtkWidget *label = gtk_bin_get_child(GTK_BIN(button));
+        if (!GTK_IS_LABEL(label))
+            return;
+        gtk_widget_set_size_request(button, -1, control->height);
+        for (int percent = 100; percent >= MIN_CAPTION_PERCENT; percent -= 5) {
+            PangoAttrList *attributes = pango_attr_list_new();
+            if (percent < 100)
+                pango_attr_list_insert(attributes, pango_attr_scale_new(percent / 100.0));
+            gtk_label_set_attributes(GTK_LABEL(label), attributes);
+            pango_attr_list_unref(attributes);
+            int natural = 0;
+            gtk_widget_get_preferred_width(button, nullptr, &natural);
+            if (natural <= control->width)
+                break;
+        }
+        gtk_widget_set_size_request(button, control->width, control->height);
+    }
+
     void ShowControl(UiWindow *window, UiControl *control) override
     {
         GtkWidget *outer = static_cast<GtkWidget *>(control->native);
@@ -266,10 +336,12 @@ public:
         case UI_PUSH_BUTTON:
         case UI_DEFAULT_BUTTON:
             gtk_button_set_label(GTK_BUTTON(outer), Mnemonic(control->text).c_str());
+            FitButton(control);
             break;
         case UI_RADIO_BUTTON:
             gtk_button_set_label(GTK_BUTTON(outer), Mnemonic(control->text).c_str());
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(outer), control->checked);
+            FitButton(control);
             break;
         case UI_TEXT_BOX:
             gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(inner)), Utf8(control->text).c_str(), -1);
@@ -290,31 +362,33 @@ public:
 
     void Pump(UiWindow *window, bool wait) override
     {
-        // A new or changed window needs several turns of the desktop (map,
-        // expose, the frame clock's paint) before the user sees it; a
-        // caller that pumps once and then blocks would leave it blank.
         GtkWidget *top = static_cast<GtkWidget *>(window->native);
-        if (!wait) {
-            if (window->drawn || Iconified(top)) {
-                g_main_context_iteration(nullptr, FALSE);
-                return;
-            }
-            const gint64 give_up = g_get_monotonic_time() + DRAW_WAIT_USEC;
-            while (!window->drawn && g_get_monotonic_time() < give_up) {
-                if (!g_main_context_iteration(nullptr, FALSE))
-                    g_usleep(1000);
-            }
+        if (wait) {
+            // A wait ends after a tenth of a second at most, so that the
+            // caller's loop sees a close-down asked for meanwhile (a signal
+            // may be taken on another thread and not interrupt this one's
+            // wait).
+            GSource *wake = g_timeout_source_new(100);
+            g_source_set_callback(wake, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+            g_source_attach(wake, nullptr);
+            g_main_context_iteration(nullptr, TRUE);
+            g_source_destroy(wake);
+            g_source_unref(wake);
+            RunPendingWork();
             return;
         }
-        // A wait ends after a tenth of a second at most, so that the caller's
-        // loop sees a close-down asked for meanwhile (a signal may be taken
-        // on another thread and not interrupt this one's wait).
-        GSource *wake = g_timeout_source_new(100);
-        g_source_set_callback(wake, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(wake, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        g_source_destroy(wake);
-        g_source_unref(wake);
+        RunPendingWork();
+        // A new or changed window needs several turns of the desktop (map,
+        // expose, the frame clock's paint) before the user sees it; a
+        // caller that pumps once and then works or blocks would leave it
+        // blank meanwhile.
+        if (window->drawn || Iconified(top))
+            return;
+        const gint64 give_up = g_get_monotonic_time() + DRAW_WAIT_USEC;
+        while (!window->drawn && g_get_monotonic_time() < give_up) {
+            if (!g_main_context_iteration(nullptr, FALSE))
+                g_usleep(1000);
+        }
     }
 
     void Click(UiWindow *, UiControl *control) override
@@ -333,14 +407,17 @@ public:
         GdkWindow *shown = gtk_widget_get_window(top);
         if (!shown)
             return;
-        GdkEvent *event = gdk_event_new(GDK_KEY_RELEASE);
-        event->key.window = GDK_WINDOW(g_object_ref(shown));
-        event->key.send_event = TRUE;
-        event->key.keyval = GDK_KEY_Escape;
-        event->key.time = GDK_CURRENT_TIME;
-        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(shown))));
-        gtk_main_do_event(event);
-        gdk_event_free(event);
+        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+            GdkEvent *event = gdk_event_new(type);
+            event->key.window = GDK_WINDOW(g_object_ref(shown));
+            event->key.send_event = TRUE;
+            event->key.keyval = GDK_KEY_Escape;
+            event->key.time = GDK_CURRENT_TIME;
+            gdk_event_set_device(event,
+                                 gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(shown))));
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
     }
 
     void CloseBox(UiWindow *window) override { gtk_window_close(GTK_WINDOW(window->native)); }
@@ -361,7 +438,24 @@ public:
     bool TextIsWhole(UiControl *control) override
     {
         GtkWidget *inner = Inner(control);
+        if (GTK_IS_BUTTON(inner)) {
+            int natural = 0;
+            gtk_widget_set_size_request(inner, -1, control->height);
+            gtk_widget_get_preferred_width(inner, nullptr, &natural);
+            gtk_widget_set_size_request(inner, control->width, control->height);
+            return natural <= gtk_widget_get_allocated_width(inner);
+        }
         return !GTK_IS_LABEL(inner) || !pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(inner)));
+    }
+
+    void GetShownRect(UiControl *control, int *x, int *y, int *width, int *height) override
+    {
+        GtkAllocation shown;
+        gtk_widget_get_allocation(static_cast<GtkWidget *>(control->native), &shown);
+        *x = shown.x;
+        *y = shown.y;
+        *width = shown.width;
+        *height = shown.height;
     }
 
     void GetShownSize(UiWindow *window, int *width, int *height) override

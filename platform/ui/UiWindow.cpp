@@ -38,6 +38,13 @@ public:
         *width = window->parms.width;
         *height = window->parms.height;
     }
+    void GetShownRect(UiControl *control, int *x, int *y, int *width, int *height) override
+    {
+        *x = control->x;
+        *y = control->y;
+        *width = control->width;
+        *height = control->height;
+    }
 };
 
 bool IsList(const UiControl *control) { return control && control->kind == UI_DROP_DOWN; }
@@ -392,4 +399,13 @@ bool UiTestTextIsWhole(UiWindow *window, int id)
 {
     UiControl *control = UiWindowFindControl(window, id);
     return control && window->backend->TextIsWhole(control);
+}
+
+bool UiTestGetShownRect(UiWindow *window, int id, int *x, int *y, int *width, int *height)
+{
+    UiControl *control = UiWindowFindControl(window, id);
+    if (!control)
+        return false;
+    window->backend->GetShownRect(control, x, y, width, height);
+    return true;
 }

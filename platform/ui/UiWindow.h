@@ -66,7 +66,9 @@ struct _UiWindowParms {
     float red, green, blue;
 };
 
-// Null when the window cannot be made (no display for GTK).
+// Null when the window cannot be made (no display for GTK). A window made
+// while others are shown is modal over the newest of them: until it is
+// destroyed they take no input and stay below it.
 UiWindow *UiWindowCreate(const _UiWindowParms *parms, UiEventCB callback, void *user);
 void UiWindowDestroy(UiWindow *window);
 
@@ -134,9 +136,13 @@ bool UiTestWaitUntilShown(UiWindow *window);
 // The window's size as the desktop shows it (the created size on the null
 // backend).
 void UiTestGetShownSize(UiWindow *window, int *width, int *height);
-// A label shown: whether its whole text shows, with no ellipsis (true for
-// other kinds, and on the null backend).
+// A label or button shown: whether its whole text shows, a label's with no
+// ellipsis, a button's within its width (true for other kinds, and on the
+// null backend).
 bool UiTestTextIsWhole(UiWindow *window, int id);
+// Where the desktop shows a control in the client area (where it was put,
+// on the null backend).
+bool UiTestGetShownRect(UiWindow *window, int id, int *x, int *y, int *width, int *height);
 // The whole X screen as it is shown: saved as a PNG file (when named) and
 // read into pixels as 0xRRGGBB, rows from the top. False without a display.
 bool UiTestCaptureScreen(const char *png_file, std::vector<uint32_t> *pixels, int *width, int *height);

@@ -34,9 +34,11 @@ public:
     virtual bool CreateControl(UiWindow *window, UiControl *control) = 0;
     // Shows the control's state as it now stands.
     virtual void ShowControl(UiWindow *window, UiControl *control) = 0;
-    // One pass of the desktop's loop; with wait it sleeps until there is work.
-    // Without wait, a window not drawn since its last change is first given
-    // the turns it needs to show itself as it stands (a moment at most).
+    // One pass of the desktop's loop: the work it has ready, every window's
+    // input and paint alike (a moment at most); with wait it first sleeps
+    // until there is work. Without wait, a window not drawn since its last
+    // change is then given the turns it needs to show itself as it stands
+    // (a moment at most).
     virtual void Pump(UiWindow *window, bool wait) = 0;
     // The user's actions, played through the backend's controls.
     virtual void Click(UiWindow *window, UiControl *control) = 0;
@@ -46,6 +48,7 @@ public:
     virtual bool WaitUntilShown(UiWindow *window) = 0;
     virtual bool TextIsWhole(UiControl *control) = 0;
     virtual void GetShownSize(UiWindow *window, int *width, int *height) = 0;
+    virtual void GetShownRect(UiControl *control, int *x, int *y, int *width, int *height) = 0;
 };
 
 struct UiWindow {

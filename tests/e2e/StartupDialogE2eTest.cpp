@@ -1,12 +1,32 @@
-// A first start from an empty per-user folder: the start-up settings dialog
-// comes up as a real GTK window, the player chooses a window and presses
-// PLAY, the internet test's message boxes are answered (the test fails:
-// there is no score server), and the game opens on the Players screen with
-// the choices saved.
+// The start-up settings dialog as a player uses it, a real GTK window on the
+// program's private X server. A first start from an empty per-user folder:
+// the player chooses a window and presses PLAY, the internet test's message
+// boxes are answered (the test fails: there is no score server), and the
+// game opens on the Players screen with the choices saved. Under a real
+// window manager (openbox, started by the test) every drop-down list opens
+// drawn, takes a click on an entry, and Escape closes the list alone;
+// Escape on the dialog itself ends the program without a game.
+// "Check For New Version", pressed in the dialog, shows the updater's
+// window drawn with its texts while the dialog waits, and the dialog
+// answers PLAY afterwards.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
+#include "tests/fixtures/ScoreServer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,7 +39,145 @@ bool MessageBoxShown(const Screen &screen)
     return !DialogShown(screen) && !PlayersScreenDrawn(screen) && LitPoints(screen, 220, 180, 200, 120) > 0;
 }
 
-class StartupDialogE2eTest : public E2eTest {};
+// The dialog's client area, centred on the screen, and its controls' middles
+// (its dialog units at 1.5 pixels across and 1.625 down).
+const int DIALOG_LEFT = CENTRE_X - 256, DIALOG_TOP = CENTRE_Y - 220;
+struct ListPlace {
+    const char *name;
+    int x, y; // the middle of the closed list, on the screen
+};
+const ListPlace RESOLUTION_LIST = {"Resolution", DIALOG_LEFT + 128 + 58, DIALOG_TOP + 247 + 10};
+const ListPlace ANTIALIASING_LIST = {"Anti-Aliasing", DIALOG_LEFT + 266 + 46, DIALOG_TOP + 247 + 10};
+const ListPlace MUSIC_LIST = {"Music", DIALOG_LEFT + 77 + 30, DIALOG_TOP + 325 + 10};
+const ListPlace CURSOR_LIST = {"Cursor Type", DIALOG_LEFT + 167 + 42, DIALOG_TOP + 325 + 10};
+const ListPlace MOUSE_SYNC_LIST = {"Mouse Syncronisation", DIALOG_LEFT + 314 + 46, DIALOG_TOP + 325 + 10};
+const int CHECK_VERSION_X = DIALOG_LEFT + 158 + 60, CHECK_VERSION_Y = DIALOG_TOP + 133 + 13;
+
+// The open list's chosen row, which the theme draws blue: its bounds on the
+// screen within the dialog. Nothing blue shows in the dialog otherwise.
+bool FindChosenRow(const Screen &screen, int *top, int *bottom, int *left, int *right)
+{
+    *top = *left = 1 << 20;
+    *bottom = *right = -1;
+    for (int y = DIALOG_TOP; y < DIALOG_TOP + 440; y++)
+        for (int x = DIALOG_LEFT; x < DIALOG_LEFT + 512; x++) {
+            const uint32_t p = screen.At(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (b > 180 && b > r + 80 && b > g + 30) {
+                *top = std::min(*top, y);
+                *bottom = std::max(*bottom, y);
+                *left = std::min(*left, x);
+                *right = std::max(*right, x);
+            }
+        }
+    return *bottom - *top >= 10 && *right - *left >= 20;
+}
+
+// An open list drawn: its chosen row is there, holding light text, and the
+// rows' face around it is light, not the black of a window never painted.
+bool ListDrawn(const Screen &screen)
+{
+    int top, bottom, left, right;
+    if (!FindChosenRow(screen, &top, &bottom, &left, &right))
+        return false;
+    int text = 0;
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++)
+            text += Brightness(screen.At(x, y)) > 600;
+    int dark = 0, all = 0;
+    for (int y = std::max(top - 30, 0); y < top; y++)
+        for (int x = left; x <= right; x++, all++)
+            dark += Brightness(screen.At(x, y)) < 60;
+    for (int y = bottom + 1; y < std::min(bottom + 30, screen.height); y++)
+        for (int x = left; x <= right; x++, all++)
+            dark += Brightness(screen.At(x, y)) < 60;
+    return text > 20 && dark * 20 < all;
+}
+
+bool ListClosed(const Screen &screen)
+{
+    int top, bottom, left, right;
+    return DialogShown(screen) && !FindChosenRow(screen, &top, &bottom, &left, &right);
+}
+
+_ResolutionSettings ReadSettingsFile()
+{
+    _ResolutionSettings saved{};
+    std::ifstream file(modules_test::SettingsFile(), std::ios::binary);
+    EXPECT_TRUE(file.read(reinterpret_cast<char *>(&saved), sizeof(saved))) << "no settings file";
+    return saved;
+}
+
+// openbox on the test's display, for as long as the object lives: ready
+// once it has run its start-up command.
+class WindowManager {
+public:
+    explicit WindowManager(const std::vector<std::string> &environment)
+    {
+        // Named after this test's process: tests run side by side here.
+        const std::filesystem::path ready =
+            std::filesystem::absolute("openbox-" + std::to_string(getpid()) + ".ready");
+        std::filesystem::remove(ready);
+        std::vector<std::string> args = {"openbox", "--startup", "touch '" + ready.string() + "'"};
+        std::vector<char *> argv, envp;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = environment;
+        for (std::string &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "openbox", &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_pid && !std::filesystem::exists(ready) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_ready = m_pid && std::filesystem::exists(ready);
+        std::filesystem::remove(ready);
+    }
+    ~WindowManager()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Ready() const { return m_ready; }
+
+private:
+    pid_t m_pid = 0;
+    bool m_ready = false;
+};
+
+class StartupDialogE2eTest : public E2eTest {
+protected:
+    // The dialog at the start, from settings that ask for it.
+    void StartToDialog(bool windowed)
+    {
+        Settings()->show_dialog = 1;
+        Settings()->windowed = windowed ? 1 : 0;
+        ASSERT_TRUE(StartProgram(true));
+        ASSERT_TRUE(WaitFor(DialogShown));
+    }
+
+    // PLAY with the windowed choice; the dialog goes, and the game's first
+    // screen comes (looked for only without a window manager, whose frame
+    // the shots do not know).
+    void PlayWindowed(bool framed)
+    {
+        m_display->Click(WINDOWED_X, WINDOWED_Y);
+        m_display->Click(PLAY_X, PLAY_Y);
+        if (framed)
+            ASSERT_TRUE(WaitFor([](const Screen &s) { return !DialogShown(s); }));
+        else
+            ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
+    }
+};
 
 TEST_F(StartupDialogE2eTest, AFirstStartAsksThroughTheDialogAndPlayOpensTheGame)
 {
@@ -53,11 +211,164 @@ TEST_F(StartupDialogE2eTest, AFirstStartAsksThroughTheDialogAndPlayOpensTheGame)
     SaveShot("PlayersAfterDialog");
     EXPECT_EQ(StopProgram(), 0);
 
-    std::ifstream file(modules_test::SettingsFile(), std::ios::binary);
-    _ResolutionSettings saved{};
-    ASSERT_TRUE(file.read(reinterpret_cast<char *>(&saved), sizeof(saved)));
+    const _ResolutionSettings saved = ReadSettingsFile();
     EXPECT_EQ(saved.windowed, 1);
     EXPECT_EQ(saved.internet_test[0], 0) << "the test failed and the player gave up";
+}
+
+TEST_F(StartupDialogE2eTest, ListsOpenDrawnUnderAWindowManagerAndEscapeClosesOnlyTheList)
+{
+    WindowManager openbox(ProgramEnvironment());
+    ASSERT_TRUE(openbox.Ready()) << "openbox did not start";
+    StartToDialog(false);
+    SaveShot("StartupDialogUnderOpenbox");
+
+    for (const ListPlace &list : {RESOLUTION_LIST, ANTIALIASING_LIST, MUSIC_LIST, CURSOR_LIST, MOUSE_SYNC_LIST}) {
+        SCOPED_TRACE(list.name);
+        m_display->Click(list.x, list.y);
+        EXPECT_TRUE(WaitFor(ListDrawn, 10)) << "the open list is not drawn";
+        if (std::string(list.name) == MUSIC_LIST.name)
+            SaveShot("StartupDialogMusicListOpen");
+        Key("Escape");
+        EXPECT_TRUE(WaitFor(ListClosed, 10)) << "Escape left the list open";
+        ASSERT_TRUE(ProgramRunning()) << "Escape with the list open ended the program";
+    }
+
+    // Music goes from On to Off with a click on the row above the chosen one.
+    m_display->Click(MUSIC_LIST.x, MUSIC_LIST.y);
+    Screen open;
+    ASSERT_TRUE(WaitFor([&](const Screen &s) {
+        open = s;
+        return ListDrawn(s);
+    }));
+    int top, bottom, left, right;
+    ASSERT_TRUE(FindChosenRow(open, &top, &bottom, &left, &right));
+    m_display->Click((left + right) / 2, top - (bottom - top + 1) / 2);
+    ASSERT_TRUE(WaitFor(ListClosed, 10));
+    SaveShot("StartupDialogMusicChosen");
+
+    PlayWindowed(true);
+    const _ResolutionSettings saved = ReadSettingsFile();
+    EXPECT_EQ(saved.music_on, 0) << "the clicked entry was not chosen";
+    EXPECT_EQ(saved.windowed, 1);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+TEST_F(StartupDialogE2eTest, EscapeOnTheDialogEndsTheProgramWithoutAGame)
+{
+    StartToDialog(true);
+    // Without a window manager the keyboard follows the pointer.
+    m_display->MoveTo(DIALOG_LEFT + 20, DIALOG_TOP + 200);
+    Key("Escape");
+    EXPECT_EQ(WaitForExit(30), 0) << "Escape did not end the dialog and the program";
+}
+
+// The updater's 400 x 90 window, when shown (its place on the screen).
+bool FindCheckWindow(XDisplay *display, int *x, int *y)
+{
+    for (const XWindowRect &rect : display->ShownWindows())
+        if (rect.width == 400 && rect.height == 90) {
+            *x = rect.x;
+            *y = rect.y;
+            return true;
+        }
+    return false;
+}
+
+// How wide the line of dark text across the middle of the check window is;
+// 0 unless the window shows its light face, corners and middle alike.
+int CheckWindowTextWidth(const Screen &screen, int x, int y)
+{
+    for (const auto &corner : {std::pair{4, 4}, std::pair{395, 4}, std::pair{4, 85}, std::pair{395, 85}})
+        if (Brightness(screen.At(x + corner.first, y + corner.second)) < 600)
+            return 0;
+    int left = 400, right = -1;
+    for (int row = y + 22; row < y + 42; row++)
+        for (int column = x; column < x + 400; column++)
+            if (Brightness(screen.At(column, row)) < 300) {
+                left = std::min(left, column - x);
+                right = std::max(right, column - x);
+            }
+    return right >= left ? right - left + 1 : 0;
+}
+
+// The share of pixels that differ noticeably between two shots of the
+// screen within a rectangle.
+double ChangedWithin(const Screen &a, const Screen &b, int left, int top, int width, int height)
+{
+    int changed = 0;
+    for (int y = top; y < top + height; y++)
+        for (int x = left; x < left + width; x++)
+            changed += std::abs(Brightness(a.At(x, y)) - Brightness(b.At(x, y))) > 60;
+    return static_cast<double>(changed) / (width * height);
+}
+
+class StartupDialogUpdaterE2eTest : public StartupDialogE2eTest {
+protected:
+    void SetUp() override
+    {
+        StartupDialogE2eTest::SetUp();
+        ASSERT_TRUE(server.Start());
+        m_command = {HW_LOOPBACK_SCORES_PROGRAM, server.Base()};
+    }
+    void TearDown() override
+    {
+        StartupDialogE2eTest::TearDown();
+        server.Stop();
+    }
+    ScoreServer server;
+};
+
+TEST_F(StartupDialogUpdaterE2eTest, CheckForNewVersionDrawsItsWindowAndTheDialogAnswersAfterwards)
+{
+    // The script takes its time: "Checking for updates ..." stands until it
+    // answers, then "No new version exists at this time." for two seconds.
+    server.Script({{"/cgi-bin/common/updater/CheckVersionV2.cgi",
+                    {{"body", "You are using the latest version."}, {"delay", 3}}}});
+    StartToDialog(true);
+    const Screen dialog_before = Shot();
+
+    m_display->Click(CHECK_VERSION_X, CHECK_VERSION_Y);
+    int x = 0, y = 0, checking = 0, result = 0;
+    Screen shot;
+    ASSERT_TRUE(WaitFor(
+        [&](const Screen &s) {
+            shot = s;
+            checking = FindCheckWindow(m_display.get(), &x, &y) ? CheckWindowTextWidth(s, x, y) : 0;
+            return checking > 0;
+        },
+        10))
+        << "the check window never showed drawn";
+    XDisplay::SavePng(HW_SCREENSHOT_DIR "/DialogUpdaterChecking.png", shot);
+    // A press on PLAY meanwhile is not the dialog's: the window is modal.
+    m_display->Click(PLAY_X, PLAY_Y);
+    ASSERT_TRUE(WaitFor(
+        [&](const Screen &s) {
+            shot = s;
+            result = FindCheckWindow(m_display.get(), &x, &y) ? CheckWindowTextWidth(s, x, y) : 0;
+            return result > checking + 30;
+        },
+        10))
+        << "the result never showed drawn";
+    XDisplay::SavePng(HW_SCREENSHOT_DIR "/DialogUpdaterNoNewVersion.png", shot);
+    EXPECT_GT(checking, 100);
+    EXPECT_LT(result, 380);
+
+    // The window goes after its two seconds; the dialog stands whole again,
+    // where the window was as before it came.
+    const int window_x = x, window_y = y;
+    ASSERT_TRUE(WaitFor(
+        [&](const Screen &s) {
+            return !FindCheckWindow(m_display.get(), &x, &y) && DialogShown(s) &&
+                   ChangedWithin(dialog_before, s, window_x, window_y, 400, 90) < 0.01;
+        },
+        10))
+        << "the dialog was not drawn again where the window was";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(DialogShown(Shot())) << "the PLAY pressed while the check window was up was taken";
+    SaveShot("DialogAfterUpdater");
+    PlayWindowed(false);
+    EXPECT_EQ(StopProgram(), 0);
 }
 
 } // namespace

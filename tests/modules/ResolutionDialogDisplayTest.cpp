@@ -36,6 +36,9 @@ enum {
     SYNC_LABEL = 1024,
     CURSOR_LABEL = 1027,
     NOTE = 1031,
+    CHECK_VERSION = 1023,
+    HOME_PAGE = 1025,
+    FORUMS = 1032,
 };
 
 class ResolutionDialogDisplayTest : public ModulesTest {
@@ -97,6 +100,20 @@ TEST_F(ResolutionDialogDisplayTest, PlayPressedThroughGtkAnswersOneAndWritesTheC
                      ASSERT_TRUE(UiControlGetRect(w, id, &x, &y, &wide, &high));
                      EXPECT_GE(x, right) << id;
                      right = x + wide;
+                 }
+                 // The row of the version and the link buttons keeps the
+                 // places and gaps its dialog units give, each caption whole.
+                 int previous_right = -1;
+                 for (int id : {VERSION, CHECK_VERSION, HOME_PAGE, FORUMS}) {
+                     SCOPED_TRACE(id);
+                     int gx, gy, gwide, ghigh, sx, sy, swide, shigh;
+                     ASSERT_TRUE(UiControlGetRect(w, id, &gx, &gy, &gwide, &ghigh));
+                     ASSERT_TRUE(UiTestGetShownRect(w, id, &sx, &sy, &swide, &shigh));
+                     EXPECT_EQ(sx, gx);
+                     EXPECT_EQ(swide, gwide);
+                     EXPECT_TRUE(UiTestTextIsWhole(w, id));
+                     EXPECT_GE(sx - previous_right, 7) << "no gap to the control on the left";
+                     previous_right = sx + swide;
                  }
                  UiTestClick(w, WINDOWED);
              },
