@@ -12,6 +12,8 @@ packages=(
   libx11-dev libxtst-dev
   # the X fonts of the message boxes on the virtual display
   xfonts-base
+  # the window manager of the end-to-end tests that run the program on a desktop
+  openbox
   # platform layer
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils libgtk-3-dev libcurl4-openssl-dev
   libvorbis-dev libsdl2-image-dev
