@@ -1,9 +1,9 @@
 // Back in play from the Pause screen, the play knows where the pointer is
 // though it has not moved since: the menus had its moves while they were
-// on. The pointer rests on the sidebar's Turret when Escape pauses, moves
-// over the board to "Resume Game", and the click that follows without a
-// move acts on the board, not on the Turret, and the play draws its
-// pointer there.
+// on. The pointer rests on the sidebar's gun factory (what a new player
+// may buy first) when Escape pauses, moves over the board to "Resume
+// Game", and the click that follows without a move acts on the board, not
+// on the factory, and the play draws its pointer there.
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/PlayE2eSteps.h"
 
@@ -20,7 +20,7 @@ TEST_F(ResumeE2eTest, AfterResumeAClickActsWhereThePointerIs)
     ASSERT_TRUE(WaitFor(MainScreenDrawn));
     ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
 
-    MoveTo(SidebarButtonX(TURRET_BUTTON), SidebarButtonY(TURRET_BUTTON));
+    MoveTo(SidebarButtonX(GUN_FACTORY_BUTTON), SidebarButtonY(GUN_FACTORY_BUTTON));
     Screen screen = Shot();
     Key("Escape");
     ASSERT_TRUE(WaitForNewScreen(screen, &screen));
