@@ -145,8 +145,9 @@ SDL_Window *CreateDisplayWindow(const char *title, DWORD style, int x, int y, in
     // The window manager puts a new window's frame where the window is
     // asked for (without one the window has no frame), so x and y are the
     // outer corner.
-    SDL_Window *window = SDL_CreateWindow(utf8_title, x, y, std::max(1, static_cast<int>(width - frame.left - frame.right)),
-                                          std::max(1, static_cast<int>(height - frame.top - frame.bottom)), flags);
+    int client_width = std::max(1, static_cast<int>(width - frame.left - frame.right));
+    int client_height = std::max(1, static_cast<int>(height - frame.top - frame.bottom));
+    SDL_Window *window = SDL_CreateWindow(utf8_title, x, y, client_width, client_height, flags);
     if (!window)
         return nullptr;
     if (IsCaptioned(style)) {
@@ -156,12 +157,11 @@ SDL_Window *CreateDisplayWindow(const char *title, DWORD style, int x, int y, in
             own.bottom != frame.bottom) {
             frame = own;
             display_frame = own;
-            SDL_SetWindowSize(window, std::max(1, static_cast<int>(width - frame.left - frame.right)),
-                              std::max(1, static_cast<int>(height - frame.top - frame.bottom)));
+            client_width = std::max(1, static_cast<int>(width - frame.left - frame.right));
+            client_height = std::max(1, static_cast<int>(height - frame.top - frame.bottom));
+            SDL_SetWindowSize(window, client_width, client_height);
         }
     }
-    int client_width = 0, client_height = 0;
-    SDL_GetWindowSize(window, &client_width, &client_height);
     if ((style & WS_POPUP) && !MakeFullScreen(window, client_width, client_height)) {
         SDL_DestroyWindow(window);
         return nullptr;

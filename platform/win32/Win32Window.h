@@ -4,7 +4,9 @@
 // Win32Messages.h: keys with the desktop's virtual key numbers, characters
 // for text and for Backspace, Tab, Enter, Escape and Ctrl+letters, the
 // double-click order down, up, double-click, up, one size message after a
-// resize has settled, activation, close and the mouse leaving.
+// resize has settled, the end of a size move after a move has settled (and
+// a mouse move where the pointer now lies in the window that moved under
+// it), activation, close and the mouse leaving.
 // A captioned window's frame is the one the display's window manager draws
 // around it (none without a manager), so an outer rectangle given or read
 // here is the one the player sees.
