@@ -406,6 +406,9 @@ void Game::CloseMenusAndPlay()
     if (eng_main_window)
         eng_main_window->HideMouseCursor();
     HiveWatcherSetPointer(0);
+    // The menus had the mouse's moves: the play takes up where the pointer
+    // is now, not where it was when the menus opened.
+    UpdatePlayMousePosition();
     TutorialUpdateHint();
     play_under_way = 1;
 }

@@ -12,7 +12,8 @@ packages=(
   libx11-dev libxtst-dev
   # the X fonts of the message boxes on the virtual display
   xfonts-base
-  # a real window manager for the end-to-end tests of the native dialogs
+  # the window manager of the end-to-end tests that run the program or its
+  # native dialogs on a desktop
   openbox
   # platform layer
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils libgtk-3-dev libcurl4-openssl-dev

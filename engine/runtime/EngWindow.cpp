@@ -153,6 +153,13 @@ char EngWindow::CreateSystemWindow_PC(_EngCreateWindowParms *parms)
             } else {
                 x = parms->x;
                 y = parms->y;
+                // A place that is off the work area now (a display taken
+                // away since the window stood there) would hide the window:
+                // it is moved in until the whole window shows.
+                if (area_known) {
+                    x = std::max(left, std::min(x, left + area_width - outer_width));
+                    y = std::max(top, std::min(y, top + area_height - outer_height));
+                }
             }
         }
         m_hwnd = CreateWindowExA(0, parms->class_name, m_title, m_style, x, y, outer_width, outer_height, nullptr,

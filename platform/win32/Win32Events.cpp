@@ -8,8 +8,8 @@
 
 namespace {
 
-// A window's size must have stood still this long before the resize counts
-// as finished: a drag on the frame sends a stream of sizes.
+// A window's size (or place) must have stood still this long before the
+// resize (or move) counts as finished: a drag on the frame sends a stream.
 const Uint32 RESIZE_SETTLE_MS = 250;
 
 // Bits of a key message's lParam.
@@ -149,9 +149,11 @@ void PostKey(HWND hwnd, const SDL_KeyboardEvent &event)
 // Text typed arrives as UTF-8; the program reads Windows-1252 characters.
 void PostText(HWND hwnd, const char *text)
 {
-    // With Alt held the desktop sends system characters, which the program ignores.
+    // With Alt held the desktop sends system characters, which the program
+    // ignores. The right Alt is the AltGr of many layouts here, and what it
+    // types (the euro sign of AltGr+E) is text.
     SDL_Keymod modifiers = SDL_GetModState();
-    if ((modifiers & KMOD_ALT) && !(modifiers & KMOD_CTRL))
+    if ((modifiers & KMOD_LALT) && !(modifiers & (KMOD_CTRL | KMOD_RALT | KMOD_MODE)))
         return;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     while (*p) {
@@ -249,6 +251,10 @@ void PostWindowEvent(HWND hwnd, const SDL_WindowEvent &event)
         hwnd->resize_pending = true;
         hwnd->resize_ticks = SDL_GetTicks();
         break;
+    case SDL_WINDOWEVENT_MOVED:
+        hwnd->move_pending = true;
+        hwnd->move_ticks = SDL_GetTicks();
+        break;
     case SDL_WINDOWEVENT_LEAVE:
         if (hwnd->track_leave) {
             hwnd->track_leave = false;
@@ -296,21 +302,34 @@ void PostEvent(const SDL_Event &event)
 // One size message once a window's size has stood still: the size of a
 // normal window, then the end of the size move. A full-screen window is
 // never sized by the user, and a minimised or maximised one tells its state
-// with its own message.
-void PostSettledResize(HWND hwnd)
+// with its own message. A move that has stood still ends the size move
+// too, and the pointer that now lies at another point of the window, though
+// it did not move, is a mouse move there, as on the desktop.
+void PostSettledSizeMove(HWND hwnd)
 {
-    if (!hwnd->resize_pending || SDL_GetTicks() - hwnd->resize_ticks < RESIZE_SETTLE_MS)
+    Uint32 now = SDL_GetTicks();
+    bool resized = hwnd->resize_pending && now - hwnd->resize_ticks >= RESIZE_SETTLE_MS;
+    bool moved = hwnd->move_pending && now - hwnd->move_ticks >= RESIZE_SETTLE_MS;
+    if (!resized && !moved)
         return;
-    hwnd->resize_pending = false;
+    if (resized)
+        hwnd->resize_pending = false;
+    if (moved)
+        hwnd->move_pending = false;
     Uint32 flags = SDL_GetWindowFlags(hwnd->sdl);
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))
         return;
-    if (!(flags & SDL_WINDOW_MAXIMIZED)) {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(hwnd->sdl, &width, &height);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(hwnd->sdl, &width, &height);
+    if (resized && !(flags & SDL_WINDOW_MAXIMIZED))
         PostMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
-    }
     PostMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    if (moved) {
+        POINT cursor = {0, 0};
+        if (GetCursorPos(&cursor) && ScreenToClient(hwnd, &cursor) && cursor.x >= 0 && cursor.y >= 0 &&
+            cursor.x < width && cursor.y < height)
+            PlatformPostMouseMove(hwnd, MouseKeyFlags(), MAKELPARAM(cursor.x, cursor.y));
+    }
 }
 
 } // namespace
@@ -324,5 +343,5 @@ void PlatformWindowQueueDisplayEvents()
         PostEvent(event);
     for (HWND hwnd : PlatformGetWindows())
         if (hwnd->sdl)
-            PostSettledResize(hwnd);
+            PostSettledSizeMove(hwnd);
 }

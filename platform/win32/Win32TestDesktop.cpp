@@ -18,6 +18,8 @@ Uint16 SdlModifiers(int modifiers)
         mod |= KMOD_LCTRL;
     if (modifiers & PTD_MOD_LALT)
         mod |= KMOD_LALT;
+    if (modifiers & PTD_MOD_RALT)
+        mod |= KMOD_RALT;
     return mod;
 }
 
@@ -129,6 +131,19 @@ bool PlatformTestIsWindowShown(HWND window)
 void PlatformTestSetWindowSize(HWND window, int width, int height)
 {
     SDL_SetWindowSize(window->sdl, width, height);
+}
+
+void PlatformTestMoveWindow(HWND window, int x, int y)
+{
+    SDL_SetWindowPosition(window->sdl, x, y);
+    // SDL tells of a move only when another program made it.
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SdlIdOf(window);
+    event.window.event = SDL_WINDOWEVENT_MOVED;
+    event.window.data1 = x;
+    event.window.data2 = y;
+    Push(&event);
 }
 
 std::string PlatformTestGetSystemClipboard()

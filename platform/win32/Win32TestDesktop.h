@@ -15,6 +15,8 @@ enum {
     PTD_MOD_RSHIFT = 2,
     PTD_MOD_LCTRL = 4,
     PTD_MOD_LALT = 8,
+    // The right Alt, the AltGr of many layouts.
+    PTD_MOD_RALT = 16,
 };
 
 // Mouse buttons as the desktop numbers them.
@@ -41,6 +43,8 @@ std::string PlatformTestGetWindowTitle(HWND window);
 bool PlatformTestIsWindowShown(HWND window);
 // A drag on the window's frame to this client size.
 void PlatformTestSetWindowSize(HWND window, int width, int height);
+// A drag on the window's title bar that puts its client area's corner here.
+void PlatformTestMoveWindow(HWND window, int x, int y);
 
 // The system clipboard as another program sees it (UTF-8).
 std::string PlatformTestGetSystemClipboard();

@@ -30,15 +30,78 @@ std::vector<HWND> windows;
 pthread_t display_thread;
 bool display_thread_known = false;
 
-// The frame the desktop draws around a captioned window. The same numbers
-// turn a client area into the outer rectangle and back, so a window position
-// stored at exit brings the window back to the same place.
-const LONG FRAME_SIDE = 8;
-const LONG FRAME_CAPTION = 31;
+// The frame of a captioned window on the headless desktop: what a test
+// describes there stands for a desktop with a window manager.
+const LONG HEADLESS_FRAME_SIDE = 8;
+const LONG HEADLESS_FRAME_CAPTION = 31;
+
+// How long the window manager may take to tell a window's frame, or to put
+// a new window's frame in place.
+const Uint32 WINDOW_MANAGER_WAIT_MS = 1000;
+
+// The frame the display's window manager draws around a captioned window,
+// once learned.
+RECT display_frame = {0, 0, 0, 0};
+bool display_frame_known = false;
 
 bool IsCaptioned(DWORD style)
 {
     return !(style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION;
+}
+
+bool HasFrame(const RECT &frame)
+{
+    return frame.left || frame.top || frame.right || frame.bottom;
+}
+
+// The frame the window manager will draw around a window not yet shown:
+// asked for, and waited for while SDL reads the answer. None without a
+// manager, or from one that never tells.
+RECT LearnFrame(SDL_Window *window)
+{
+    RECT frame = {0, 0, 0, 0};
+    if (!PlatformRequestFrameExtents(window))
+        return frame;
+    Uint32 start = SDL_GetTicks();
+    do {
+        SDL_PumpEvents();
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+            frame = {left, top, right, bottom};
+            if (HasFrame(frame))
+                break;
+        }
+        SDL_Delay(2);
+    } while (SDL_GetTicks() - start < WINDOW_MANAGER_WAIT_MS);
+    return frame;
+}
+
+// The frame of a captioned window on this display, learned from a window
+// that is never shown.
+void ProbeDisplayFrame()
+{
+    SDL_Window *probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!probe)
+        return;
+    display_frame = LearnFrame(probe);
+    display_frame_known = true;
+    SDL_DestroyWindow(probe);
+}
+
+// After the window is shown, until the window manager has put its frame
+// where the window was asked for and SDL has heard of it: the window's
+// place is then read right at once.
+void WaitForPlacement(SDL_Window *window, int x, int y)
+{
+    Uint32 start = SDL_GetTicks();
+    do {
+        SDL_PumpEvents();
+        int now_x = 0, now_y = 0;
+        SDL_GetWindowPosition(window, &now_x, &now_y);
+        if (now_x != x || now_y != y)
+            return;
+        SDL_Delay(2);
+    } while (SDL_GetTicks() - start < WINDOW_MANAGER_WAIT_MS);
 }
 
 const WindowClass *FindClass(const char *name)
@@ -66,8 +129,6 @@ SDL_Window *CreateDisplayWindow(const char *title, DWORD style, int x, int y, in
 {
     RECT frame;
     PlatformGetFrame(style, &frame);
-    int client_width = std::max(1, static_cast<int>(width - frame.left - frame.right));
-    int client_height = std::max(1, static_cast<int>(height - frame.top - frame.bottom));
 
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (style & WS_THICKFRAME)
@@ -81,15 +142,35 @@ SDL_Window *CreateDisplayWindow(const char *title, DWORD style, int x, int y, in
     char utf8_title[1024];
     if (!PlatformCp1252ToUtf8(title ? title : "", utf8_title, sizeof(utf8_title)))
         utf8_title[0] = 0;
-    SDL_Window *window = SDL_CreateWindow(utf8_title, x + frame.left, y + frame.top, client_width, client_height, flags);
+    // The window manager puts a new window's frame where the window is
+    // asked for (without one the window has no frame), so x and y are the
+    // outer corner.
+    int client_width = std::max(1, static_cast<int>(width - frame.left - frame.right));
+    int client_height = std::max(1, static_cast<int>(height - frame.top - frame.bottom));
+    SDL_Window *window = SDL_CreateWindow(utf8_title, x, y, client_width, client_height, flags);
     if (!window)
         return nullptr;
+    if (IsCaptioned(style)) {
+        // This window's own frame, should the manager give it another.
+        RECT own = LearnFrame(window);
+        if (own.left != frame.left || own.top != frame.top || own.right != frame.right ||
+            own.bottom != frame.bottom) {
+            frame = own;
+            display_frame = own;
+            client_width = std::max(1, static_cast<int>(width - frame.left - frame.right));
+            client_height = std::max(1, static_cast<int>(height - frame.top - frame.bottom));
+            SDL_SetWindowSize(window, client_width, client_height);
+        }
+    }
     if ((style & WS_POPUP) && !MakeFullScreen(window, client_width, client_height)) {
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    if (style & WS_VISIBLE)
+    if (style & WS_VISIBLE) {
         SDL_ShowWindow(window);
+        if (HasFrame(frame))
+            WaitForPlacement(window, x, y);
+    }
     return window;
 }
 
@@ -97,10 +178,16 @@ SDL_Window *CreateDisplayWindow(const char *title, DWORD style, int x, int y, in
 
 void PlatformGetFrame(DWORD style, RECT *frame)
 {
-    if (IsCaptioned(style))
-        *frame = {FRAME_SIDE, FRAME_CAPTION, FRAME_SIDE, FRAME_SIDE};
-    else
-        *frame = {0, 0, 0, 0};
+    *frame = {0, 0, 0, 0};
+    if (!IsCaptioned(style))
+        return;
+    if (PlatformIsHeadless()) {
+        *frame = {HEADLESS_FRAME_SIDE, HEADLESS_FRAME_CAPTION, HEADLESS_FRAME_SIDE, HEADLESS_FRAME_SIDE};
+        return;
+    }
+    if (!display_frame_known && SDL_WasInit(SDL_INIT_VIDEO) && PlatformIsDisplayThread())
+        ProbeDisplayFrame();
+    *frame = display_frame;
 }
 
 const std::vector<HWND> &PlatformGetWindows()
@@ -231,8 +318,11 @@ BOOL GetWindowRect(HWND hwnd, RECT *rect)
         *rect = hwnd->outer;
         return TRUE;
     }
-    RECT frame;
-    PlatformGetFrame(hwnd->style, &frame);
+    // The frame the window manager drew around this window, as it tells.
+    RECT frame = {0, 0, 0, 0};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (IsCaptioned(hwnd->style) && SDL_GetWindowBordersSize(hwnd->sdl, &top, &left, &bottom, &right) == 0)
+        frame = {left, top, right, bottom};
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(hwnd->sdl, &x, &y);
     SDL_GetWindowSize(hwnd->sdl, &width, &height);
@@ -343,4 +433,5 @@ void PlatformResetWindowsForTests()
     while (!windows.empty())
         DestroyWindow(windows.back());
     classes.clear();
+    display_frame_known = false;
 }

@@ -4,8 +4,14 @@
 // Win32Messages.h: keys with the desktop's virtual key numbers, characters
 // for text and for Backspace, Tab, Enter, Escape and Ctrl+letters, the
 // double-click order down, up, double-click, up, one size message after a
-// resize has settled, activation, close and the mouse leaving.
-// On the headless desktop (Win32Headless.h) windows are records only.
+// resize has settled, the end of a size move after a move has settled (and
+// a mouse move where the pointer now lies in the window that moved under
+// it), activation, close and the mouse leaving.
+// A captioned window's frame is the one the display's window manager draws
+// around it (none without a manager), so an outer rectangle given or read
+// here is the one the player sees.
+// On the headless desktop (Win32Headless.h) windows are records only, with
+// a frame of 8 pixels at the sides and below and 31 above.
 #pragma once
 
 #include "platform/win32/Win32Messages.h"
@@ -48,7 +54,8 @@ struct WNDCLASSA {
 // ERROR_CLASS_ALREADY_EXISTS for a name already registered.
 ATOM RegisterClassA(const WNDCLASSA *window_class);
 
-// x, y, width and height give the outer rectangle (frame included). The
+// x, y, width and height give the outer rectangle (frame included): the
+// window manager puts the frame's corner at x, y. The
 // popup style makes a full-screen window whose display mode is the one
 // nearest width x height. Null when the class is unknown or the display
 // refuses the window.
@@ -69,7 +76,9 @@ BOOL IsIconic(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, RECT *rect);
 // The outer rectangle in desktop pixels.
 BOOL GetWindowRect(HWND hwnd, RECT *rect);
-// Grows a client rectangle to the outer rectangle of a window of that style.
+// Grows a client rectangle to the outer rectangle of a window of that style
+// (on a display, the first call learns the window manager's frame from a
+// window that is never shown).
 BOOL AdjustWindowRect(RECT *rect, DWORD style, BOOL menu);
 // GWL_STYLE only: applies the style and returns the previous one (0 on failure).
 LONG SetWindowLongA(HWND hwnd, int index, LONG value);

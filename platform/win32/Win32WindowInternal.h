@@ -23,13 +23,22 @@ struct HWND__ {
     // Size changes seen and the time of the last, until the resize settles.
     bool resize_pending;
     uint32_t resize_ticks;
+    // The same for moves of the window.
+    bool move_pending;
+    uint32_t move_ticks;
 };
 
 const std::vector<HWND> &PlatformGetWindows();
 // The window with this SDL id, or null.
 HWND PlatformFindWindowBySdlId(uint32_t id);
 // The frame around a client area of the style: left, top, right, bottom.
+// On a display, the frame the window manager draws around a captioned
+// window (learned once, from a window not shown); none without a manager.
 void PlatformGetFrame(DWORD style, RECT *frame);
+// Asks the window manager for the frame it will draw around a window not yet
+// shown, which SDL then reads (SDL_GetWindowBordersSize); false when no
+// manager runs, so the window gets no frame.
+bool PlatformRequestFrameExtents(SDL_Window *window);
 // The thread that started the display (PlatformStartDisplay) is asking.
 bool PlatformIsDisplayThread();
 // Queues the display's pending events as messages (PeekMessageA calls it);

@@ -4,9 +4,10 @@
 // program uses, driven by injected clicks and keys at the game's own
 // 640 x 480 coordinates, watched through screenshots.
 //
-// The program asks for a 1024 x 768 client area in a window with its frame;
-// the screen is made just large enough for both, so the client area keeps
-// its full size. While that window is shown, shots hold its client area
+// The program asks for a 1024 x 768 client area; the screen leaves room
+// around it for a window manager's frame, so the client area keeps its full
+// size (without a window manager, as here unless a test starts one, the
+// window has no frame). While that window is shown, shots hold its client area
 // alone and clicks in game units are placed on it; before (dialogs, message
 // boxes) they cover the whole screen. Every screen a test passes is saved
 // with SaveShot to <build>/screens/<name>.png.
@@ -27,7 +28,7 @@ namespace e2e {
 using Screen = XScreenImage;
 
 // The client area the program asks for, and the screen that holds it with
-// the window's frame (8 pixels at the sides and below, 32 above).
+// room for a frame (8 pixels at the sides and below, 32 above).
 constexpr int CLIENT_WIDTH = 1024, CLIENT_HEIGHT = 768;
 constexpr int SCREEN_WIDTH = CLIENT_WIDTH + 16, SCREEN_HEIGHT = CLIENT_HEIGHT + 40;
 
@@ -93,6 +94,13 @@ protected:
     // Resizes the program's window to a client area of that size, as a
     // player dragging its frame would; shots and clicks follow the new size.
     bool ResizeWindow(int width, int height);
+    // The program gave its window a client area of that size itself (a
+    // change of mode): shots and clicks follow it.
+    void FollowClientSize(int width, int height)
+    {
+        m_client_width = width;
+        m_client_height = height;
+    }
 
     // The program's client area (the whole screen while it is not shown).
     Screen Shot();

@@ -114,6 +114,36 @@ TEST_F(Win32WindowDisplayTest, KeysArriveWithTheDesktopsNumbersAndCharacters)
                                                     {6, VK_SHIFT, 0}}));
 }
 
+// Text arrives as the Windows-1252 bytes the program keeps its texts in,
+// those of 0x80 to 0x9F too, whether typed plainly or with AltGr (the right
+// Alt); a character 1252 lacks arrives as nothing.
+TEST_F(Win32WindowDisplayTest, TextArrivesAsItsWindows1252Bytes)
+{
+    struct Typed {
+        const char *utf8;
+        int modifiers;
+        std::vector<int> bytes;
+    };
+    const Typed cases[] = {
+        {"\xE2\x82\xAC", PTD_MOD_RALT, {0x80}},         // € (AltGr+E)
+        {"\xE2\x82\xAC", PTD_MOD_NONE, {0x80}},         // € (a key of its own)
+        {"\xC5\x92", PTD_MOD_RALT | PTD_MOD_LSHIFT, {0x8C}}, // Œ
+        {"\xC5\x93", PTD_MOD_NONE, {0x9C}},              // œ
+        {"\xC3\xA9", PTD_MOD_NONE, {0xE9}},              // é
+        {"\xC5\x81", PTD_MOD_RALT | PTD_MOD_LSHIFT, {}},  // Ł
+        {"a\xE2\x80\x9C\xC5\x81z", PTD_MOD_NONE, {'a', 0x93, 'z'}}, // a“Łz
+    };
+    for (const Typed &typed : cases) {
+        PlatformTestSetModifiers(typed.modifiers);
+        Text(typed.utf8);
+        std::vector<RecordedInput> expected;
+        for (int byte : typed.bytes)
+            expected.push_back({7, static_cast<float>(byte), 0});
+        EXPECT_EQ(Handle(), expected) << typed.utf8;
+    }
+    PlatformTestSetModifiers(PTD_MOD_NONE);
+}
+
 TEST_F(Win32WindowDisplayTest, CtrlLettersAreControlCharacters)
 {
     Key(true, "Left Ctrl", PTD_MOD_LCTRL);
@@ -178,6 +208,26 @@ TEST_F(Win32WindowDisplayTest, TheCursorGoesToTheClientPoint)
     PlatformTestGetMouse(&x, &y);
     EXPECT_EQ(x - window_x, 200);
     EXPECT_EQ(y - window_y, 150);
+}
+
+// The window moved while the pointer stood still over it: the pointer is
+// now at another point of the client area, and the program hears of it as
+// a mouse move once the move has settled.
+TEST_F(Win32WindowDisplayTest, AMoveUnderAStillPointerIsAMouseMoveThere)
+{
+    int x = 0, y = 0;
+    PlatformTestGetWindowPosition(hwnd, &x, &y);
+    PlatformTestWarpMouse(x + 100, y + 100);
+    Settle();
+    PlatformTestMoveWindow(hwnd, x + 30, y + 20);
+    RecordedInput last_move = {0, 0, 0};
+    for (int i = 0; i < 200 && last_move.event == 0; i++) {
+        for (const RecordedInput &input : Handle(true))
+            if (input.event == 1)
+                last_move = input;
+        Sleep(10);
+    }
+    EXPECT_EQ(last_move, (RecordedInput{1, 70, 80}));
 }
 
 TEST_F(Win32WindowDisplayTest, AResizeSettlesIntoOneRecreation)

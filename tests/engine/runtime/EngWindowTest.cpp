@@ -104,6 +104,12 @@ TEST_F(EngWindowTest, AWindowIsPlacedOnTheWorkArea)
         {100, 50, 1280, 1000, -1, 0, 800, 600, {332, 231, 1148, 870}, 800, 600},
         // A stored position is used as it is.
         {0, 0, 1920, 1040, 10, 20, 800, 600, {10, 20, 826, 659}, 800, 600},
+        // One that would leave part of the window off the work area (its
+        // display is gone) is moved in: from the right and bottom, and from
+        // the left and top of a work area away from the desktop's corner.
+        {0, 0, 1920, 1040, 1800, 900, 800, 600, {1104, 401, 1920, 1040}, 800, 600},
+        {0, 0, 1920, 1040, 5000, 3000, 2000, 1200, {0, 0, 1920, 1040}, 1904, 1001},
+        {100, 50, 1280, 1000, 0, 10, 800, 600, {100, 50, 916, 689}, 800, 600},
     };
     for (const Case &c : cases) {
         TearDown();

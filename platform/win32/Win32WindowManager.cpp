@@ -1,0 +1,61 @@
+// What the window layer asks the desktop's window manager that SDL does not
+// ask for it: whether one runs at all, and the frame it will draw around a
+// window before that window is shown. The manager publishes the frame as
+// the window's frame extents once asked; SDL reads them from there. Kept
+// apart from the window code: Xlib's header defines common words as macros.
+#include "platform/win32/Win32WindowInternal.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// The window a property of `window` names, or None.
+Window WindowProperty(Display *display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<Window *>(data);
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// A manager that follows the desktop conventions names a window of its own
+// on the root, and that window names itself.
+bool ManagerRuns(Display *display)
+{
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Window named = WindowProperty(display, DefaultRootWindow(display), check);
+    return named != None && WindowProperty(display, named, check) == named;
+}
+
+} // namespace
+
+bool PlatformRequestFrameExtents(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display *display = info.info.x11.display;
+    if (!ManagerRuns(display))
+        return false;
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = info.info.x11.window;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
+    return true;
+}

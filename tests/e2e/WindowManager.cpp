@@ -1,0 +1,125 @@
+// See the header.
+#include "tests/e2e/WindowManager.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace e2e {
+
+namespace {
+
+// The window a property of `window` names, or None.
+Window NamedWindow(Display *display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == XA_WINDOW && count == 1)
+        named = *reinterpret_cast<Window *>(data);
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// The manager has taken the screen once it names its own check window on
+// the root, and that window names itself.
+bool ManagerRuns(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = NamedWindow(display, DefaultRootWindow(display), check);
+    return named != None && NamedWindow(display, named, check) == named;
+}
+
+} // namespace
+
+WindowManager::WindowManager(const std::string &display_name)
+{
+    char config[] = "/tmp/hw-openbox-XXXXXX.xml";
+    const int fd = mkstemps(config, 4);
+    if (fd < 0) {
+        m_error = "no file for the window manager's settings";
+        return;
+    }
+    close(fd);
+    m_config = config;
+    std::ofstream(m_config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                               "  <margins><top>0</top><bottom>"
+                            << PANEL_HEIGHT
+                            << "</bottom><left>0</left><right>0</right></margins>\n"
+                               "</openbox_config>\n";
+
+    std::vector<std::string> env;
+    for (char **e = environ; *e; e++)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            env.push_back(*e);
+    env.push_back("DISPLAY=" + display_name);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char *argv[] = {"openbox", "--sm-disable", "--config-file", m_config.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned =
+        posix_spawnp(&m_manager, "openbox", &actions, nullptr, const_cast<char **>(argv), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_manager = 0;
+        m_error = "openbox could not be started";
+        return;
+    }
+
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display) {
+        m_error = "no connection to " + display_name;
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool running = false;
+    while (!(running = ManagerRuns(display)) && std::chrono::steady_clock::now() < end) {
+        if (waitpid(m_manager, nullptr, WNOHANG) == m_manager) {
+            m_manager = 0;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+    if (!running)
+        m_error = "openbox did not take the screen";
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_manager > 0) {
+        kill(m_manager, SIGTERM);
+        while (waitpid(m_manager, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (!m_config.empty())
+        std::remove(m_config.c_str());
+}
+
+} // namespace e2e
