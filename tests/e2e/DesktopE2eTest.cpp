@@ -32,7 +32,7 @@ protected:
             return;
         m_display = std::make_unique<XDisplay>(DESKTOP_WIDTH, DESKTOP_HEIGHT);
         ASSERT_TRUE(m_display->Ok()) << m_display->Error();
-        m_manager = std::make_unique<WindowManager>(m_display->Name());
+        m_manager = std::make_unique<WindowManager>(m_display->Name(), WindowManager::PANEL_HEIGHT);
         ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
     }
 

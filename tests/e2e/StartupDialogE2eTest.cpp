@@ -11,22 +11,15 @@
 // answers PLAY afterwards.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
+#include "tests/e2e/WindowManager.h"
 #include "tests/fixtures/ScoreServer.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -108,52 +101,6 @@ _ResolutionSettings ReadSettingsFile()
     return saved;
 }
 
-// openbox on the test's display, for as long as the object lives: ready
-// once it has run its start-up command.
-class WindowManager {
-public:
-    explicit WindowManager(const std::vector<std::string> &environment)
-    {
-        // Named after this test's process: tests run side by side here.
-        const std::filesystem::path ready =
-            std::filesystem::absolute("openbox-" + std::to_string(getpid()) + ".ready");
-        std::filesystem::remove(ready);
-        std::vector<std::string> args = {"openbox", "--startup", "touch '" + ready.string() + "'"};
-        std::vector<char *> argv, envp;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env = environment;
-        for (std::string &e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "openbox", &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_pid && !std::filesystem::exists(ready) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        m_ready = m_pid && std::filesystem::exists(ready);
-        std::filesystem::remove(ready);
-    }
-    ~WindowManager()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Ready() const { return m_ready; }
-
-private:
-    pid_t m_pid = 0;
-    bool m_ready = false;
-};
-
 class StartupDialogE2eTest : public E2eTest {
 protected:
     // The dialog at the start, from settings that ask for it.
@@ -218,8 +165,10 @@ TEST_F(StartupDialogE2eTest, AFirstStartAsksThroughTheDialogAndPlayOpensTheGame)
 
 TEST_F(StartupDialogE2eTest, ListsOpenDrawnUnderAWindowManagerAndEscapeClosesOnlyTheList)
 {
-    WindowManager openbox(ProgramEnvironment());
-    ASSERT_TRUE(openbox.Ready()) << "openbox did not start";
+    // No panel: the dialog stands centred on the whole screen, where its
+    // lists' places are measured.
+    e2e::WindowManager openbox(m_display->Name(), 0);
+    ASSERT_TRUE(openbox.Ok()) << openbox.Error();
     StartToDialog(false);
     SaveShot("StartupDialogUnderOpenbox");
 

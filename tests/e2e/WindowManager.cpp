@@ -52,7 +52,7 @@ bool ManagerRuns(Display *display)
 
 } // namespace
 
-WindowManager::WindowManager(const std::string &display_name)
+WindowManager::WindowManager(const std::string &display_name, int panel_height)
 {
     char config[] = "/tmp/hw-openbox-XXXXXX.xml";
     const int fd = mkstemps(config, 4);
@@ -65,7 +65,7 @@ WindowManager::WindowManager(const std::string &display_name)
     std::ofstream(m_config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                                "  <margins><top>0</top><bottom>"
-                            << PANEL_HEIGHT
+                            << panel_height
                             << "</bottom><left>0</left><right>0</right></margins>\n"
                                "</openbox_config>\n";
 

@@ -3,8 +3,8 @@
 // frame, a place and a work area from it rather than from a bare server.
 // The test starts it before the program and it stops when the object goes.
 //
-// The manager keeps a strip of the screen's bottom for itself, as a panel
-// would, so the work area is smaller than the screen. A manager that cannot
+// The manager can keep a strip of the screen's bottom for itself, as a
+// panel would, so the work area is smaller than the screen. A manager that cannot
 // be started, or does not take the screen within the time given, leaves
 // Ok() false with the reason in Error().
 #pragma once
@@ -16,10 +16,10 @@ namespace e2e {
 
 class WindowManager {
 public:
-    // The height of the strip kept at the screen's bottom.
+    // The height of the strip a panel keeps at the screen's bottom.
     static constexpr int PANEL_HEIGHT = 48;
 
-    explicit WindowManager(const std::string &display_name);
+    WindowManager(const std::string &display_name, int panel_height);
     ~WindowManager();
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;
