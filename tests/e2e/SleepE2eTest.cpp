@@ -24,7 +24,8 @@ using namespace e2e;
 // The login manager's default limit on a delay.
 const double DELAY_LIMIT_SECONDS = 5;
 
-// The saved game's weapons (count, then the first one's type and place).
+// The saved game's weapons: their count, and the second one's type and
+// place (the first is the factory that opens the guns).
 struct SavedWeapons {
     int32_t count = -1, type = -1;
     float x = 0, y = 0;
@@ -38,10 +39,12 @@ bool ReadSavedWeapons(SavedWeapons *weapons)
         return false;
     // Weapons from offset 4, 56 bytes each: present, type, level, target
     // mode, x, y, ...; their count at 56004.
+    const size_t second = 4 + 56;
     std::memcpy(&weapons->count, record.data() + 56004, 4);
-    std::memcpy(&weapons->type, record.data() + 8, 4);
-    std::memcpy(&weapons->x, record.data() + 20, 4);
-    std::memcpy(&weapons->y, record.data() + 24, 4);
+    if (record[second])
+        std::memcpy(&weapons->type, record.data() + second + 4, 4);
+    std::memcpy(&weapons->x, record.data() + second + 16, 4);
+    std::memcpy(&weapons->y, record.data() + second + 20, 4);
     return true;
 }
 
@@ -69,14 +72,15 @@ protected:
         setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
     }
 
-    // Ada's new game on the first garden with a turret placed, and the
-    // program holding its delay of the next sleep.
+    // Ada's new game on the first garden with a gun factory and a turret
+    // placed, and the program holding its delay of the next sleep.
     void PlayWithATurret()
     {
         SeedPlayer("Ada", "GB", true);
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitFor(MainScreenDrawn));
         ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
+        ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
         ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
     }
@@ -93,7 +97,7 @@ protected:
         EXPECT_NE(RecordInode(), record_before);
         SavedWeapons weapons;
         ASSERT_TRUE(ReadSavedWeapons(&weapons));
-        EXPECT_EQ(weapons.count, 1);
+        EXPECT_EQ(weapons.count, 2);
         EXPECT_EQ(weapons.type, 0);
         EXPECT_NEAR(weapons.x, TURRET_SPOTS[0].x, 0.01f);
         EXPECT_NEAR(weapons.y, TURRET_SPOTS[0].y, 0.01f);
@@ -129,7 +133,9 @@ TEST_F(SleepE2eTest, InPlayTheSleepWaitsForTheSaveAndTheWakeGoesOnWithThePlay)
     })) << "the play was not drawn again";
     SaveShot("SleepAwake");
     EXPECT_LT(ChangedAround(before, awake, TURRET_SPOTS[0], 12), 0.05);
-    EXPECT_LT(ChangedIn(before, awake, 0, 0, 100, 450), 0.01);
+    EXPECT_LT(ChangedAround(before, awake, FACTORY_SPOT, 30), 0.02);
+    // The sidebar above the parked pointer.
+    EXPECT_LT(ChangedIn(before, awake, 0, 0, 100, 400), 0.01);
     // A new delay for the next sleep.
     EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysTaken() == 2 && bus.DelaysHeld() == 1; }));
 
@@ -161,6 +167,7 @@ TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
     Screen resumed;
     ASSERT_TRUE(WaitForNewScreen(asked, &resumed));
     SaveShot("SleepPowerLostResumed");
+    EXPECT_LT(ChangedAround(before, resumed, FACTORY_SPOT, 30), 0.02);
     EXPECT_LT(ChangedAround(before, resumed, TURRET_SPOTS[0], 12), 0.05);
     EXPECT_EQ(StopProgram(), 0);
 }
@@ -172,6 +179,7 @@ TEST_F(SleepE2eTest, WithoutALoginManagerTheProgramPlaysAsBefore)
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor(MainScreenDrawn));
     ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
+    ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
     ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
     SaveShot("SleepNoLoginManager");
     EXPECT_EQ(StopProgram(), 0);
