@@ -14,8 +14,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +34,7 @@ struct PowerWatch {
     GMainContext *context = nullptr;
     GCancellable *cancellable = nullptr;
     std::atomic<bool> stopping{false};
-    std::thread thread;
+    pthread_t thread;
 
     // The watching thread's own.
     GDBusConnection *connection = nullptr;
@@ -193,8 +194,9 @@ bool Connect(PowerWatch *w)
     return true;
 }
 
-void Watch(PowerWatch *w)
+void *Watch(void *data)
 {
+    PowerWatch *w = static_cast<PowerWatch *>(data);
     g_main_context_push_thread_default(w->context);
     Connect(w);
     while (!w->stopping)
@@ -206,6 +208,16 @@ void Watch(PowerWatch *w)
         w->connection = nullptr;
     }
     g_main_context_pop_thread_default(w->context);
+    return nullptr;
+}
+
+void Free(PowerWatch *w)
+{
+    CloseDelay(&w->held);
+    CloseDelay(&w->sleeping);
+    g_object_unref(w->cancellable);
+    g_main_context_unref(w->context);
+    delete w;
 }
 
 } // namespace
@@ -214,13 +226,19 @@ void PlatformStartPowerEvents(const char *who, PlatformPowerLogCB log)
 {
     if (watch)
         return;
-    watch = new PowerWatch;
+    watch = new (std::nothrow) PowerWatch;
+    if (!watch)
+        return;
     // The bus speaks UTF-8.
     watch->who = PlatformCp1252ToUtf8String(who);
     watch->log = log;
     watch->context = g_main_context_new();
     watch->cancellable = g_cancellable_new();
-    watch->thread = std::thread(Watch, watch);
+    if (pthread_create(&watch->thread, nullptr, Watch, watch) != 0) {
+        Log(watch, "No thread to watch the computer's sleep: it goes unnoticed.");
+        Free(watch);
+        watch = nullptr;
+    }
 }
 
 void PlatformPowerSuspendHandled()
@@ -239,11 +257,7 @@ void PlatformStopPowerEvents()
     // Ends a call or a connection under way, then the thread's wait.
     g_cancellable_cancel(watch->cancellable);
     g_main_context_wakeup(watch->context);
-    watch->thread.join();
-    CloseDelay(&watch->held);
-    CloseDelay(&watch->sleeping);
-    g_object_unref(watch->cancellable);
-    g_main_context_unref(watch->context);
-    delete watch;
+    pthread_join(watch->thread, nullptr);
+    Free(watch);
     watch = nullptr;
 }

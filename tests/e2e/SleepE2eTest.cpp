@@ -85,9 +85,9 @@ protected:
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
     }
 
-    // Announces the sleep; true when the program lets it go on within the
-    // limit, with the player's record and the game saved by then.
-    void Sleep()
+    // Announces the sleep; the program must let it go on within the limit,
+    // with the player's record and the running game saved by then.
+    void GoToSleep()
     {
         ASSERT_FALSE(std::filesystem::exists(modules_test::UsersFolder() / "Ada_SavedGame00.dat"));
         const ino_t record_before = RecordInode();
@@ -114,7 +114,7 @@ TEST_F(SleepE2eTest, InPlayTheSleepWaitsForTheSaveAndTheWakeGoesOnWithThePlay)
     const Screen before = Shot();
     SaveShot("SleepBefore");
 
-    ASSERT_NO_FATAL_FAILURE(Sleep());
+    ASSERT_NO_FATAL_FAILURE(GoToSleep());
     // Asleep, nothing is drawn: the pointer moved onto the board stays
     // undrawn there.
     const BoardPoint pointer_spot = {-0.6f, 0.5f};
@@ -153,7 +153,7 @@ TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
     ASSERT_NO_FATAL_FAILURE(StartBus(true));
     ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
     const Screen before = Shot();
-    ASSERT_NO_FATAL_FAILURE(Sleep());
+    ASSERT_NO_FATAL_FAILURE(GoToSleep());
     KillProgram();
 
     ASSERT_TRUE(StartProgram());
