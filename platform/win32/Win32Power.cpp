@@ -94,7 +94,10 @@ void TakeDelay(PowerWatch *w)
     if (fds)
         g_object_unref(fds);
     if (fd < 0) {
-        if (!w->stopping)
+        // A bus gone meanwhile has its own line.
+        bool closed =
+            g_dbus_connection_is_closed(w->connection) || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+        if (!w->stopping && !closed)
             Log(w, "The login manager gives no delay before the computer sleeps: %s", error ? error->message : "");
         if (error)
             g_error_free(error);

@@ -153,6 +153,7 @@ TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
     ASSERT_NO_FATAL_FAILURE(StartBus(true));
     ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
     const Screen before = Shot();
+    SaveShot("SleepPowerLostBefore");
     ASSERT_NO_FATAL_FAILURE(GoToSleep());
     KillProgram();
 

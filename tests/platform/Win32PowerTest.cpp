@@ -140,9 +140,12 @@ TEST_F(Win32PowerTest, WithoutALoginManagersDelayOneLineIsLoggedAndTheProgramGoe
         }
         PlatformStartPowerEvents("Hive Watcher", RecordLog);
         if (c.way == BUS_GONE) {
+            // A sleep is under way, its suspend not yet handled, when the
+            // bus goes: nobody is left to wait for its delay.
             ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; }));
+            bus.EmitPrepareForSleep(true);
+            EXPECT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
             bus.StopBus();
-            // Nobody is left to wait for the delay.
             EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }));
         }
         ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
