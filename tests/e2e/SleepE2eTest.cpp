@@ -168,6 +168,9 @@ TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
     Screen resumed;
     ASSERT_TRUE(WaitForNewScreen(asked, &resumed));
     SaveShot("SleepPowerLostResumed");
+    // The same level, money and weapons.
+    EXPECT_LT(ChangedIn(before, resumed, 5, 5, 90, 55), 0.01);
+    EXPECT_LT(ChangedIn(before, resumed, 100, 452, 360, 26), 0.01);
     EXPECT_LT(ChangedAround(before, resumed, FACTORY_SPOT, 30), 0.02);
     EXPECT_LT(ChangedAround(before, resumed, TURRET_SPOTS[0], 12), 0.05);
     EXPECT_EQ(StopProgram(), 0);
