@@ -603,10 +603,12 @@ void Game::ComputerSleepingCB(char sleeping)
 
 void Game::HandleSleep(char sleeping)
 {
-    if (sleeping)
+    if (sleeping) {
         SoundStopAllMusic(1);
-    else
+        SoundMarkMusicForRestart();
+    } else {
         SoundUpdateMusicForCurrentState();
+    }
     if (PlayerLoaded()) {
         m_user->SaveAccount(sleeping);
         if (sleeping)

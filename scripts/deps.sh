@@ -18,6 +18,9 @@ packages=(
   # platform layer
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils libgtk-3-dev libcurl4-openssl-dev
   libvorbis-dev libsdl2-image-dev
+  # the computer's sleep from the login manager (GIO comes with GTK); the
+  # tests' private message bus
+  libglib2.0-dev dbus-daemon
   # engine
   libfreetype-dev zlib1g-dev libtomcrypt-dev nlohmann-json3-dev libstb-dev
   # data generator

@@ -1,6 +1,7 @@
 // What the engine's entry function needs of the game core: its start-up and
 // close-down, and the main window's title, class name and settings record.
-// The game core defines these.
+// The main loop names the program by that title to the login manager when
+// it asks to delay the computer's sleep. The game core defines these.
 #pragma once
 
 struct _EngCreateWindowParms;

@@ -4,7 +4,9 @@
 #include "engine/core/EngMisc.h"
 #include "engine/runtime/EngDevice.h"
 #include "engine/runtime/EngMain.h"
+#include "engine/runtime/EngMainServices.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32Time.h"
 #include "platform/win32/Win32Window.h"
 
@@ -35,6 +37,12 @@ void DisplayLost()
     if (eng_main_program)
         eng_main_program->ComputerSleepingCB(1);
     DebugInfoWithName("EngProgram::DisplayLost", "Exiting main program.");
+}
+
+// What the watch over the computer's sleep has to say (from its own thread).
+void LogPowerEvents(const char *text)
+{
+    DebugInfoWithName("EngProgram::RunMainLoop", "%s", text);
 }
 
 } // namespace
@@ -168,8 +176,11 @@ EngWindow *EngProgram::CreateMainWindow(const char *title, _EngCreateWindowParms
 
 void EngProgram::RunMainLoop()
 {
+    // The computer's sleep and wake reach the window as its power messages.
+    PlatformStartPowerEvents(MainGetProgramName(), LogPowerEvents);
     while (!m_exit)
         DoConstantFrameRateTick();
+    PlatformStopPowerEvents();
 }
 
 char EngProgram::DoConstantFrameRateTick()
@@ -266,6 +277,9 @@ void EngProgram::SetComputerSleeping(char sleeping)
         if (m_window)
             m_window->DoDestroyGraphicsDevice(0);
         ComputerSleepingCB(1);
+        // The work is saved: the computer need not wait for the pause below,
+        // nor could it wait long, as its login manager limits the delay.
+        PlatformPowerSuspendHandled();
         EngMiscSleep(3.0);
         m_sleeping = 1;
         return;

@@ -242,6 +242,15 @@ int E2eTest::StopProgram(int timeout_seconds)
     return ended != 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void E2eTest::KillProgram()
+{
+    if (m_program <= 0)
+        return;
+    kill(-m_program, SIGKILL);
+    waitpid(m_program, nullptr, 0);
+    m_program = 0;
+}
+
 int E2eTest::WaitForExit(int timeout_seconds)
 {
     if (m_program <= 0)

@@ -77,6 +77,9 @@ protected:
     // Waits for the program to end by itself and answers its exit code, or
     // -1 when it is still running after the time given.
     int WaitForExit(int timeout_seconds = 30);
+    // Ends the program at once (SIGKILL), as a machine that loses its
+    // power would: nothing more is saved.
+    void KillProgram();
 
     // At a point in game units, which may lie outside the program's window
     // (on the screen around it).

@@ -1,11 +1,13 @@
 // The game object on a started game (recording device, headless desktop):
 // the first screen, Escape on the menus and in play, saving the running
 // game with the player, the date format of a newly loaded player, and the
-// road from a finished game to the Scores screen; and what a frame of the
-// Main menu and of play shows.
+// road from a finished game to the Scores screen; what a frame of the Main
+// menu and of play shows; and the computer's sleep and wake.
 #include "game/Game.h"
 
+#include "engine/core/EngEncryption.h"
 #include "engine/graphics/EngFont.h"
+#include "engine/sound/EngSound.h"
 #include "engine/runtime/EngProgram.h"
 #include "game/Bugs.h"
 #include "game/HiveWatcher.h"
@@ -17,6 +19,7 @@
 #include "gui/MWinTextures.h"
 #include "engine/runtime/EngWindow.h"
 #include "modules/UserClass.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/win32/Win32MessageBox.h"
 #include "screens/MainCC.h"
 #include "tests/support/GuiTestKit.h"
@@ -555,6 +558,97 @@ TEST(UserFromMWinDeathTest, NoToolkitOrNoPlayerObjectEndsTheProgram)
         EXPECT_EQ(ReadWhole(fatal_box_file),
                   std::string("INTERNAL PROGRAM ERROR|Reason:\n\n( UserFromMWin )    ") + c.reason);
     }
+}
+
+// The computer going to sleep and waking, as the window's power messages
+// bring it to the game: the music stops at once and is marked for a
+// restart, the loaded player is saved with the running game; the wake
+// chooses the music again and saves nothing.
+class GameSleepTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        AudioOutputSetManualMixingForTests(true, 44100);
+        SoundResetForTests();
+        GameTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        play_under_way = 0;
+        levels_garden = -1;
+        GameTest::TearDown();
+        EngSoundResetForTests();
+        AudioOutputSetManualMixingForTests(false, 0);
+    }
+
+    void Power(WPARAM event)
+    {
+        PostMessageA(program->GetWindow()->GetWindowHandle(), WM_POWERBROADCAST, event, 0);
+        PumpAll(program->GetWindow());
+    }
+
+    // Each song as "-" (off), "P" (playing) or "F" (fading out to stop).
+    static std::string MusicStates()
+    {
+        std::string states;
+        for (const _SndMusic &music : sound_music)
+            states += !music.playing ? '-' : music.stop_requested ? 'F' : 'P';
+        return states;
+    }
+
+    // The load count in Ann's record on disk, or -1 without one.
+    static int LoadCountOnDisk()
+    {
+        _UserInfo record;
+        const std::string file = (modules_test::UsersFolder() / "Ann.usr").string();
+        if (!EngEncryptionReadFromFileAndDecrypt(file.c_str(), &record, sizeof(record)))
+            return -1;
+        return record.options.load_count;
+    }
+};
+
+TEST_F(GameSleepTest, SleepStopsTheMusicAndSavesThePlayerWithTheRunningGame)
+{
+    const std::filesystem::path record = modules_test::UsersFolder() / "Ann.usr";
+    const std::filesystem::path saved = modules_test::UsersFolder() / "Ann_SavedGame00.dat";
+
+    // Ann plays the second garden with the main song on throughout.
+    ASSERT_EQ(game->GetUser()->CreateNewUser("Ann", "GB", 0), 1);
+    game->GetUser()->FinishLoading(1, 0);
+    game->GetUserOptions()->main_music_when = 0;
+    levels_garden = 1;
+    ASSERT_TRUE(HiveWatcherStartNewGame(0));
+    game->CloseMenusAndPlay();
+    SoundUpdateMusicForCurrentState();
+    ASSERT_EQ(MusicStates(), "P--");
+    ASSERT_EQ(SoundIsMusicMarkedForRestart(), 0);
+    ASSERT_FALSE(std::filesystem::exists(saved));
+    game->GetUserOptions()->load_count = 41;
+
+    Power(PBT_APMSUSPEND);
+    EXPECT_EQ(MusicStates(), "---");
+    EXPECT_EQ(SoundIsMusicMarkedForRestart(), 1);
+    EXPECT_EQ(LoadCountOnDisk(), 41);
+    EXPECT_TRUE(SavedGameExists(0, 1));
+
+    std::filesystem::remove(saved);
+    game->GetUserOptions()->load_count = 42;
+    Power(PBT_APMRESUMEAUTOMATIC);
+    EXPECT_EQ(MusicStates(), "P--");
+    EXPECT_EQ(LoadCountOnDisk(), 41);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    // Awake again: the next pass runs the game.
+    EXPECT_EQ(program->DoConstantFrameRateTick(), 1);
+    EXPECT_TRUE(play_under_way);
+
+    // With no player loaded, nothing is written.
+    game->GetUser()->UnloadUser();
+    const auto written = std::filesystem::last_write_time(record);
+    Power(PBT_APMSUSPEND);
+    Power(PBT_APMRESUMEAUTOMATIC);
+    EXPECT_EQ(std::filesystem::last_write_time(record), written);
+    EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
 } // namespace

@@ -1,0 +1,266 @@
+// The computer's sleep and wake from the login manager, over GIO's D-Bus
+// client (see the header). The watching thread owns the connection, its
+// main context and the signal subscription; the main thread only lets go
+// of a sleep's delay and stops the thread. The two descriptors they share
+// are guarded by a mutex.
+#include "platform/win32/Win32Power.h"
+#include "platform/win32/Win32CodePage.h"
+#include "platform/win32/Win32Messages.h"
+
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <pthread.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char LOGIN_NAME[] = "org.freedesktop.login1";
+const char LOGIN_PATH[] = "/org/freedesktop/login1";
+const char LOGIN_MANAGER[] = "org.freedesktop.login1.Manager";
+const char DELAY_WHY[] = "Saving the player's work before the computer sleeps";
+// A login manager that has not answered by then will not.
+const int CALL_TIMEOUT_MS = 10000;
+
+struct PowerWatch {
+    std::string who;
+    PlatformPowerLogCB log = nullptr;
+    GMainContext *context = nullptr;
+    GCancellable *cancellable = nullptr;
+    std::atomic<bool> stopping{false};
+    pthread_t thread;
+
+    // The watching thread's own.
+    GDBusConnection *connection = nullptr;
+    guint subscription = 0;
+    bool asleep = false;
+
+    std::mutex mutex;
+    // The delay held while the computer is awake.
+    int held = -1;
+    // The delay of the sleep under way, until the suspend is handled.
+    int sleeping = -1;
+};
+
+// Started and stopped on the main thread.
+PowerWatch *watch = nullptr;
+
+void Log(PowerWatch *w, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void Log(PowerWatch *w, const char *format, ...)
+{
+    if (!w->log)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    w->log(text);
+}
+
+void CloseDelay(int *fd)
+{
+    if (*fd >= 0)
+        close(*fd);
+    *fd = -1;
+}
+
+// Asks the login manager for a delay of the next sleep.
+void TakeDelay(PowerWatch *w)
+{
+    GUnixFDList *fds = nullptr;
+    GError *error = nullptr;
+    GVariant *reply = g_dbus_connection_call_with_unix_fd_list_sync(
+        w->connection, LOGIN_NAME, LOGIN_PATH, LOGIN_MANAGER, "Inhibit",
+        g_variant_new("(ssss)", "sleep", w->who.c_str(), DELAY_WHY, "delay"), G_VARIANT_TYPE("(h)"),
+        G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, &fds, w->cancellable, &error);
+    int fd = -1;
+    if (reply) {
+        gint32 index = -1;
+        g_variant_get(reply, "(h)", &index);
+        g_variant_unref(reply);
+        // A copy of our own (closed on exec); the list's goes with the list.
+        if (fds)
+            fd = g_unix_fd_list_get(fds, index, &error);
+        else
+            error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the answer held no descriptor");
+    }
+    if (fds)
+        g_object_unref(fds);
+    if (fd < 0) {
+        // A bus gone meanwhile has its own line.
+        bool closed =
+            g_dbus_connection_is_closed(w->connection) || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+        if (!w->stopping && !closed)
+            Log(w, "The login manager gives no delay before the computer sleeps: %s", error ? error->message : "");
+        if (error)
+            g_error_free(error);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(w->mutex);
+    CloseDelay(&w->held);
+    w->held = fd;
+}
+
+void Suspend(PowerWatch *w)
+{
+    if (w->asleep)
+        return;
+    w->asleep = true;
+    {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        CloseDelay(&w->sleeping);
+        w->sleeping = w->held;
+        w->held = -1;
+    }
+    PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+}
+
+void Resume(PowerWatch *w)
+{
+    if (!w->asleep)
+        return;
+    w->asleep = false;
+    bool held;
+    {
+        // The sleep is over, whether or not the program got to it.
+        std::lock_guard<std::mutex> lock(w->mutex);
+        CloseDelay(&w->sleeping);
+        held = w->held >= 0;
+    }
+    PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    if (!held)
+        TakeDelay(w);
+}
+
+void OnPrepareForSleep(GDBusConnection *, const gchar *, const gchar *, const gchar *, const gchar *,
+                       GVariant *parameters, gpointer data)
+{
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
+        return;
+    gboolean start = FALSE;
+    g_variant_get(parameters, "(b)", &start);
+    PowerWatch *w = static_cast<PowerWatch *>(data);
+    if (start)
+        Suspend(w);
+    else
+        Resume(w);
+}
+
+void OnClosed(GDBusConnection *, gboolean, GError *, gpointer data)
+{
+    PowerWatch *w = static_cast<PowerWatch *>(data);
+    if (w->stopping)
+        return;
+    Log(w, "The system bus went away: the computer's sleep goes unnoticed from now on.");
+    // Nobody is left to wait for these.
+    std::lock_guard<std::mutex> lock(w->mutex);
+    CloseDelay(&w->held);
+    CloseDelay(&w->sleeping);
+}
+
+// Connects, subscribes and takes the first delay; false (with the line
+// logged) when there is no bus to listen to.
+bool Connect(PowerWatch *w)
+{
+    GError *error = nullptr;
+    gchar *address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, w->cancellable, &error);
+    if (address) {
+        // A connection of our own: the shared one would end the process
+        // when the bus goes away.
+        w->connection = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, w->cancellable, &error);
+        g_free(address);
+    }
+    if (!w->connection) {
+        if (!w->stopping)
+            Log(w, "No system bus, so the computer's sleep goes unnoticed: %s", error ? error->message : "");
+        if (error)
+            g_error_free(error);
+        return false;
+    }
+    g_dbus_connection_set_exit_on_close(w->connection, FALSE);
+    g_signal_connect(w->connection, "closed", G_CALLBACK(OnClosed), w);
+    w->subscription = g_dbus_connection_signal_subscribe(w->connection, LOGIN_NAME, LOGIN_MANAGER, "PrepareForSleep",
+                                                         LOGIN_PATH, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                         OnPrepareForSleep, w, nullptr);
+    TakeDelay(w);
+    return true;
+}
+
+void *Watch(void *data)
+{
+    PowerWatch *w = static_cast<PowerWatch *>(data);
+    g_main_context_push_thread_default(w->context);
+    Connect(w);
+    while (!w->stopping)
+        g_main_context_iteration(w->context, TRUE);
+    if (w->connection) {
+        g_dbus_connection_signal_unsubscribe(w->connection, w->subscription);
+        g_signal_handlers_disconnect_by_data(w->connection, w);
+        g_object_unref(w->connection);
+        w->connection = nullptr;
+    }
+    g_main_context_pop_thread_default(w->context);
+    return nullptr;
+}
+
+void Free(PowerWatch *w)
+{
+    CloseDelay(&w->held);
+    CloseDelay(&w->sleeping);
+    g_object_unref(w->cancellable);
+    g_main_context_unref(w->context);
+    delete w;
+}
+
+} // namespace
+
+void PlatformStartPowerEvents(const char *who, PlatformPowerLogCB log)
+{
+    if (watch)
+        return;
+    watch = new (std::nothrow) PowerWatch;
+    if (!watch)
+        return;
+    // The bus speaks UTF-8.
+    watch->who = PlatformCp1252ToUtf8String(who);
+    watch->log = log;
+    watch->context = g_main_context_new();
+    watch->cancellable = g_cancellable_new();
+    if (pthread_create(&watch->thread, nullptr, Watch, watch) != 0) {
+        Log(watch, "No thread to watch the computer's sleep: it goes unnoticed.");
+        Free(watch);
+        watch = nullptr;
+    }
+}
+
+void PlatformPowerSuspendHandled()
+{
+    if (!watch)
+        return;
+    std::lock_guard<std::mutex> lock(watch->mutex);
+    CloseDelay(&watch->sleeping);
+}
+
+void PlatformStopPowerEvents()
+{
+    if (!watch)
+        return;
+    watch->stopping = true;
+    // Ends a call or a connection under way, then the thread's wait.
+    g_cancellable_cancel(watch->cancellable);
+    g_main_context_wakeup(watch->context);
+    pthread_join(watch->thread, nullptr);
+    Free(watch);
+    watch = nullptr;
+}

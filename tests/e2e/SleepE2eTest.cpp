@@ -1,0 +1,199 @@
+// The computer's sleep on the real program, with a login manager played by
+// the test on a private system bus: in play, the announced sleep finds the
+// player and the running game saved before the program lets the sleep go
+// on, within the login manager's default limit of 5 s; nothing is drawn
+// while the computer sleeps; after the wake the play is drawn again and
+// goes on, and the program ends cleanly. A machine that loses its power
+// while asleep gets the game back at the next start. On a bus with no
+// login manager the program plays as before, and says so once in its log.
+#include "tests/e2e/PlayE2eSteps.h"
+#include "tests/fixtures/dbus/LoginManager.h"
+
+#include "engine/core/EngEncryption.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+// The login manager's default limit on a delay.
+const double DELAY_LIMIT_SECONDS = 5;
+
+// The saved game's weapons: their count, and the second one's type and
+// place (the first is the factory that opens the guns).
+struct SavedWeapons {
+    int32_t count = -1, type = -1;
+    float x = 0, y = 0;
+};
+
+bool ReadSavedWeapons(SavedWeapons *weapons)
+{
+    const std::string file = (modules_test::UsersFolder() / "Ada_SavedGame00.dat").string();
+    std::vector<unsigned char> record(64096);
+    if (!EngEncryptionReadFromFileAndDecrypt(file.c_str(), record.data(), static_cast<unsigned>(record.size())))
+        return false;
+    // Weapons from offset 4, 56 bytes each: present, type, level, target
+    // mode, x, y, ...; their count at 56004.
+    const size_t second = 4 + 56;
+    std::memcpy(&weapons->count, record.data() + 56004, 4);
+    if (record[second])
+        std::memcpy(&weapons->type, record.data() + second + 4, 4);
+    std::memcpy(&weapons->x, record.data() + second + 16, 4);
+    std::memcpy(&weapons->y, record.data() + second + 20, 4);
+    return true;
+}
+
+// The player record's file: it is written whole under another name and
+// renamed, so every save gives it a new inode.
+ino_t RecordInode()
+{
+    struct stat info;
+    const std::string file = (modules_test::UsersFolder() / "Ada.usr").string();
+    return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+class SleepE2eTest : public PlayingE2eTest {
+protected:
+    void TearDown() override
+    {
+        PlayingE2eTest::TearDown();
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+
+    // The bus, with or without the login manager, for the program to find.
+    void StartBus(bool serve)
+    {
+        ASSERT_TRUE(bus.Start(serve)) << bus.Error();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
+    }
+
+    // Ada's new game on the first garden with a gun factory and a turret
+    // placed, and the program holding its delay of the next sleep.
+    void PlayWithATurret()
+    {
+        SeedPlayer("Ada", "GB", true);
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(WaitFor(MainScreenDrawn));
+        ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
+        ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
+        ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
+    }
+
+    // Announces the sleep; the program must let it go on within the limit,
+    // with the player's record and the running game saved by then.
+    void GoToSleep()
+    {
+        ASSERT_FALSE(std::filesystem::exists(modules_test::UsersFolder() / "Ada_SavedGame00.dat"));
+        const ino_t record_before = RecordInode();
+        bus.EmitPrepareForSleep(true);
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS))
+            << ProgramLogTail();
+        EXPECT_NE(RecordInode(), record_before);
+        SavedWeapons weapons;
+        ASSERT_TRUE(ReadSavedWeapons(&weapons));
+        EXPECT_EQ(weapons.count, 2);
+        EXPECT_EQ(weapons.type, 0);
+        EXPECT_NEAR(weapons.x, TURRET_SPOTS[0].x, 0.01f);
+        EXPECT_NEAR(weapons.y, TURRET_SPOTS[0].y, 0.01f);
+    }
+
+    LoginManager bus;
+};
+
+TEST_F(SleepE2eTest, InPlayTheSleepWaitsForTheSaveAndTheWakeGoesOnWithThePlay)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus(true));
+    ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
+    EXPECT_EQ(bus.LastInhibit(), "sleep|Hive Watcher|Saving the player's work before the computer sleeps|delay");
+    const Screen before = Shot();
+    SaveShot("SleepBefore");
+
+    ASSERT_NO_FATAL_FAILURE(GoToSleep());
+    // Asleep, nothing is drawn: the pointer moved onto the board stays
+    // undrawn there.
+    const BoardPoint pointer_spot = {-0.6f, 0.5f};
+    MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Screen asleep = Shot();
+    EXPECT_LT(ChangedShare(before, asleep), 0.001);
+
+    // Awake: the play is drawn again with the pictures made anew, the
+    // pointer where it now is and the turret where it stood.
+    bus.EmitPrepareForSleep(false);
+    Screen awake;
+    ASSERT_TRUE(WaitFor([&](const Screen &now) {
+        awake = now;
+        return ChangedAround(before, now, pointer_spot, 12) > 0.1;
+    })) << "the play was not drawn again";
+    SaveShot("SleepAwake");
+    EXPECT_LT(ChangedAround(before, awake, TURRET_SPOTS[0], 12), 0.05);
+    EXPECT_LT(ChangedAround(before, awake, FACTORY_SPOT, 30), 0.02);
+    // The sidebar above the parked pointer.
+    EXPECT_LT(ChangedIn(before, awake, 0, 0, 100, 400), 0.01);
+    // A new delay for the next sleep.
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysTaken() == 2 && bus.DelaysHeld() == 1; }));
+
+    // The game goes on: its wave starts and the turret earns money.
+    ParkPointer();
+    Key("space");
+    EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(awake, now, 100, 452, 360, 26) > 0.01; }, 60));
+    SaveShot("SleepPlayGoesOn");
+    EXPECT_EQ(StopProgram(), 0);
+    EXPECT_EQ(bus.DelaysHeld(), 0);
+}
+
+TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus(true));
+    ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
+    const Screen before = Shot();
+    SaveShot("SleepPowerLostBefore");
+    ASSERT_NO_FATAL_FAILURE(GoToSleep());
+    KillProgram();
+
+    ASSERT_TRUE(StartProgram());
+    Screen asked;
+    ASSERT_TRUE(WaitFor([&](const Screen &s) {
+        asked = s;
+        return MainScreenDrawn(s) && ResumeQuestionShown(s);
+    }));
+    Click(RESUME_YES_X, RESUME_YES_Y);
+    ParkPointer();
+    Screen resumed;
+    ASSERT_TRUE(WaitForNewScreen(asked, &resumed));
+    SaveShot("SleepPowerLostResumed");
+    // The same level, money and weapons.
+    EXPECT_LT(ChangedIn(before, resumed, 5, 5, 90, 55), 0.01);
+    EXPECT_LT(ChangedIn(before, resumed, 100, 452, 360, 26), 0.01);
+    EXPECT_LT(ChangedAround(before, resumed, FACTORY_SPOT, 30), 0.02);
+    EXPECT_LT(ChangedAround(before, resumed, TURRET_SPOTS[0], 12), 0.05);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+TEST_F(SleepE2eTest, WithoutALoginManagerTheProgramPlaysAsBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus(false));
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
+    ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
+    ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+    SaveShot("SleepNoLoginManager");
+    EXPECT_EQ(StopProgram(), 0);
+
+    std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");
+    std::string line;
+    int said = 0;
+    while (std::getline(file, line))
+        said += line.find("The login manager gives no delay before the computer sleeps") != std::string::npos;
+    EXPECT_EQ(said, 1) << ProgramLogTail();
+}
+
+} // namespace
