@@ -170,6 +170,30 @@ protected:
         return WaitFor(GameOverShown, 300);
     }
 
+    // Starts the program again on a player with a saved game, answers its
+    // question with Yes, and checks that the resumed play shows what `before`
+    // showed: the same score, money and lives in the bottom bar, the same
+    // level in the sidebar's title, the same factory and first turret.
+    void ResumeAndCompare(const Screen &before, const std::string &shot_prefix)
+    {
+        ASSERT_TRUE(StartProgram());
+        Screen asked;
+        ASSERT_TRUE(WaitFor([&](const Screen &s) {
+            asked = s;
+            return MainScreenDrawn(s) && ResumeQuestionShown(s);
+        }));
+        SaveShot(shot_prefix + "ResumeQuestion");
+        Click(RESUME_YES_X, RESUME_YES_Y);
+        ParkPointer();
+        Screen resumed;
+        ASSERT_TRUE(WaitForNewScreen(asked, &resumed));
+        SaveShot(shot_prefix + "Resumed");
+        EXPECT_LT(ChangedIn(before, resumed, 100, 452, 360, 26), 0.01);
+        EXPECT_LT(ChangedIn(before, resumed, 5, 5, 90, 55), 0.01);
+        EXPECT_LT(ChangedAround(before, resumed, FACTORY_SPOT, 30), 0.02);
+        EXPECT_LT(ChangedAround(before, resumed, TURRET_SPOTS[0], 12), 0.05);
+    }
+
     // The pointer rests on the sidebar below its buttons, where it hovers
     // nothing and covers nothing of the board.
     void ParkPointer() { MoveTo(50, 440); }

@@ -90,26 +90,9 @@ TEST_F(SavedGameE2eTest, SavedFromThePauseMenuAndResumedAfterARestart)
     EXPECT_NEAR(saved.x[1], TURRET_SPOTS[0].x, 0.01f);
     EXPECT_NEAR(saved.y[1], TURRET_SPOTS[0].y, 0.01f);
 
-    // Started again, the program asks whether to resume.
-    ASSERT_TRUE(StartProgram());
-    Screen asked;
-    ASSERT_TRUE(WaitFor([&](const Screen &s) {
-        asked = s;
-        return MainScreenDrawn(s) && ResumeQuestionShown(s);
-    }));
-    SaveShot("SavedGameResumeQuestion");
-    Click(RESUME_YES_X, RESUME_YES_Y);
-    ParkPointer();
-    Screen resumed;
-    ASSERT_TRUE(WaitForNewScreen(asked, &resumed));
-    SaveShot("SavedGameResumed");
-
-    // The same score, money and lives in the bottom bar, the same level in
-    // the sidebar's title, the same weapons on the board.
-    EXPECT_LT(ChangedIn(before, resumed, 100, 452, 360, 26), 0.01);
-    EXPECT_LT(ChangedIn(before, resumed, 5, 5, 90, 55), 0.01);
-    EXPECT_LT(ChangedAround(before, resumed, FACTORY_SPOT, 30), 0.02);
-    EXPECT_LT(ChangedAround(before, resumed, TURRET_SPOTS[0], 12), 0.05);
+    // Started again, the program asks whether to resume, and the play
+    // goes on where it was saved.
+    ASSERT_NO_FATAL_FAILURE(ResumeAndCompare(before, "SavedGame"));
 
     EXPECT_EQ(StopProgram(), 0);
 }

@@ -157,22 +157,8 @@ TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
     ASSERT_NO_FATAL_FAILURE(GoToSleep());
     KillProgram();
 
-    ASSERT_TRUE(StartProgram());
-    Screen asked;
-    ASSERT_TRUE(WaitFor([&](const Screen &s) {
-        asked = s;
-        return MainScreenDrawn(s) && ResumeQuestionShown(s);
-    }));
-    Click(RESUME_YES_X, RESUME_YES_Y);
-    ParkPointer();
-    Screen resumed;
-    ASSERT_TRUE(WaitForNewScreen(asked, &resumed));
-    SaveShot("SleepPowerLostResumed");
-    // The same level, money and weapons.
-    EXPECT_LT(ChangedIn(before, resumed, 5, 5, 90, 55), 0.01);
-    EXPECT_LT(ChangedIn(before, resumed, 100, 452, 360, 26), 0.01);
-    EXPECT_LT(ChangedAround(before, resumed, FACTORY_SPOT, 30), 0.02);
-    EXPECT_LT(ChangedAround(before, resumed, TURRET_SPOTS[0], 12), 0.05);
+    // The same level, money and weapons at the next start.
+    ASSERT_NO_FATAL_FAILURE(ResumeAndCompare(before, "SleepPowerLost"));
     EXPECT_EQ(StopProgram(), 0);
 }
 
