@@ -108,8 +108,17 @@ void E2eTest::SetUp()
     const std::filesystem::path suppressions = std::filesystem::absolute("lsan.supp");
     std::ofstream(suppressions) << "leak:libdbus\nleak:libX11\nleak:libfontconfig\nleak:libGLX\nleak:libLLVM\n"
                                    "leak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\n"
-                                   "leak:libpulse\nleak:libSDL2\n";
-    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+                                   "leak:libpulse\nleak:libSDL2\n"
+                                   "leak:add_to_global_resize\nleak:_dl_map_object_deps\nleak:__cxa_thread_atexit_impl\n";
+    // The leak checker of this clang misreads a block of dynamic thread
+    // storage that glibc placed 16 bytes into a page (it takes the bytes
+    // before it for a header) and crashes scanning the bogus range, now
+    // and then, depending on where the heap put it. Thread storage is left
+    // out of its roots: the program's own thread-local objects are destroyed
+    // in exit() before the check runs, and what the dynamic loader keeps
+    // only from there (its lists of loaded libraries, the thread-local
+    // destructors' records) is not a leak.
+    setenv("LSAN_OPTIONS", ("use_tls=0:suppressions=" + suppressions.string()).c_str(), 1);
 
     m_display = std::make_unique<XDisplay>(SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(m_display->Ok()) << m_display->Error();
