@@ -170,6 +170,18 @@ protected:
         return WaitFor(GameOverShown, 300);
     }
 
+    // Ada, a player to continue with, in a new game on the first garden with
+    // a gun factory and a turret placed.
+    void PlayAsAdaWithATurret()
+    {
+        SeedPlayer("Ada", "GB", true);
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(WaitFor(MainScreenDrawn));
+        ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
+        ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
+        ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+    }
+
     // Starts the program again on a player with a saved game, answers its
     // question with Yes, and checks that the resumed play shows what `before`
     // showed: the same score, money and lives in the bottom bar, the same

@@ -52,12 +52,7 @@ class SavedGameE2eTest : public PlayingE2eTest {};
 
 TEST_F(SavedGameE2eTest, SavedFromThePauseMenuAndResumedAfterARestart)
 {
-    SeedPlayer("Ada", "GB", true);
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor(MainScreenDrawn));
-    ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
-    ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
-    ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+    ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
 
     // The wave runs until the turret has earned something, then Space
     // pauses it, so nothing moves while the game is saved and compared.

@@ -76,12 +76,7 @@ protected:
     // placed, and the program holding its delay of the next sleep.
     void PlayWithATurret()
     {
-        SeedPlayer("Ada", "GB", true);
-        ASSERT_TRUE(StartProgram());
-        ASSERT_TRUE(WaitFor(MainScreenDrawn));
-        ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
-        ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
-        ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+        ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
     }
 
@@ -165,12 +160,7 @@ TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
 TEST_F(SleepE2eTest, WithoutALoginManagerTheProgramPlaysAsBefore)
 {
     ASSERT_NO_FATAL_FAILURE(StartBus(false));
-    SeedPlayer("Ada", "GB", true);
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor(MainScreenDrawn));
-    ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
-    ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
-    ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+    ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
     SaveShot("SleepNoLoginManager");
     EXPECT_EQ(StopProgram(), 0);
 
