@@ -16,6 +16,11 @@
 // monotonic clock); the burst is found in the recording by correlation,
 // which picks it out of the song and the effects to the frame.
 //
+// It prints too the device's callback size and, as the server reports them
+// (pactl, a few times once the recording is over, so asking does not touch
+// what is measured), the buffer the server holds for the program and the
+// sink's own latency.
+//
 // Run it by hand from an optimised build's folder, where Data/ lies, under a
 // display (see the README): bench/hw_sound_bench [--seconds N] [--effects V]
 // (180 s and the effects at 0.5 unless told). It exits with 1 when the
@@ -30,6 +35,7 @@
 #include "game/Bugs.h"
 #include "game/HiveWatcher.h"
 #include "game/Sound.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/d3d9/D3D9Backend.h"
 #include "platform/win32/Win32Headless.h"
 #include "platform/win32/Win32Messages.h"
@@ -66,6 +72,7 @@ const double PROBE_PERIOD = 1.0;
 const double PROBE_SEARCH = 0.5;
 // How alike the recording and the burst must be where it is found.
 const double PROBE_MATCH = 0.2;
+const int SERVER_READINGS = 5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -76,11 +83,47 @@ double SecondsOf(Clock::time_point at)
 
 // What the latency is worked out from: when the probe was asked for, and
 // the recording's length at moments of the run (seconds on the steady
-// clock, frames).
+// clock, frames); and the server's buffer and sink latency for the
+// program's stream, in microseconds, as read during the run.
 struct Timeline {
     std::vector<double> probes;
     std::vector<std::pair<double, long>> growth;
+    std::vector<long> buffer_us, sink_us;
 };
+
+// The first "<name>: N usec" in pactl's list of the server's streams; the
+// program's is the only one that plays.
+void ReadServerLatencies(Timeline *timeline)
+{
+    FILE *pactl = popen("pactl list sink-inputs 2>/dev/null", "r");
+    if (!pactl)
+        return;
+    long buffer = -1, sink = -1;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pactl)) {
+        const char *text = line + std::strspn(line, " \t");
+        if (buffer < 0 && std::sscanf(text, "Buffer Latency: %ld usec", &buffer) != 1)
+            buffer = -1;
+        if (sink < 0 && std::sscanf(text, "Sink Latency: %ld usec", &sink) != 1)
+            sink = -1;
+    }
+    pclose(pactl);
+    if (buffer >= 0 && sink >= 0) {
+        timeline->buffer_us.push_back(buffer);
+        timeline->sink_us.push_back(sink);
+    }
+}
+
+// "a to b ms" of readings in microseconds.
+std::string RangeMs(std::vector<long> readings)
+{
+    if (readings.empty())
+        return "not read";
+    std::sort(readings.begin(), readings.end());
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.1f to %.1f ms", readings.front() / 1000.0, readings.back() / 1000.0);
+    return text;
+}
 
 // The probe's samples, the same in both channels.
 std::vector<float> ProbeNoise()
@@ -212,6 +255,12 @@ bool RunPlay(TestPulseServer &server, const std::string &recording, double secon
         }
     }
     server.StopRecording();
+    for (int reading = 0; reading < SERVER_READINGS; reading++) {
+        ReadServerLatencies(timeline);
+        PumpMessages();
+        Tick();
+        RenderPlay();
+    }
     song.Stop();
     song.Destroy();
     probe.Destroy();
@@ -347,6 +396,12 @@ int main(int argc, char **argv)
     std::printf("Recorded %.1f s while the play drew %ld frames (%.1f a second): %zu dropouts, %.1f ms of silence\n",
                 static_cast<double>(samples.size() / 2) / RATE, frames_drawn, frames_drawn / seconds,
                 dropouts.size(), silent * 1000.0 / RATE);
+    const double minutes = static_cast<double>(samples.size() / 2) / RATE / 60.0;
+    std::printf("%.1f dropouts a minute\n", minutes > 0 ? dropouts.size() / minutes : 0.0);
+    std::printf("Device callbacks of %d frames (%.1f ms); the server's buffer for the program %s, the sink's "
+                "latency %s\n",
+                AUDIO_OUTPUT_CALLBACK_FRAMES, AUDIO_OUTPUT_CALLBACK_FRAMES * 1000.0 / AUDIO_OUTPUT_RATE,
+                RangeMs(timeline.buffer_us).c_str(), RangeMs(timeline.sink_us).c_str());
     std::printf("Effects at %.2f: %ld samples at or past full scale\n", volume, FullScaleSamples(samples));
     std::vector<double> latencies = ProbeLatencies(samples, timeline);
     std::sort(latencies.begin(), latencies.end());
