@@ -103,7 +103,6 @@ void Tick()
     HiveWatcherTick();
 }
 
-// The game at its heaviest: garden 3, level 49, EXTREME, the wave walking.
 bool StartHeaviestPlay()
 {
     play_neighbours.game_get_font = [] { return &game_font; };
@@ -113,13 +112,15 @@ bool StartHeaviestPlay()
     eng_device->ModulateTextureAlphaWithColourAlpha();
     eng_device->SuspendZBufferIfOn();
     eng_device->PrepareFor2DIfNeeded(1);
-    if (!HiveWatcherSetup())
-        return false;
+    return HiveWatcherSetup() && HiveWatcherCreateGraphics() && LayHeaviestPlay();
+}
+
+// The game at its heaviest: garden 3, level 49, EXTREME, the wave walking.
+bool LayHeaviestPlay()
+{
     levels_garden = 3;
     levels_difficulty = 2;
-    if (!HiveWatcherCreateGraphics() || !HiveWatcherStartNewGame(0))
-        return false;
-    if (!NewFullWave())
+    if (!HiveWatcherStartNewGame(0) || !NewFullWave())
         return false;
     play_money = 1000000;
     PlaceEveryWeapon();

@@ -11,6 +11,20 @@ static const int out_frame_bytes = 2 * static_cast<int>(sizeof(float));
 // the device's thread allocates nothing.
 static const long chunk_frames = 1024;
 
+// The limiter on the sum. Below the knee a sample passes as it is; above it
+// the sample bends smoothly towards full scale, which it never reaches. A
+// sum too loud for the bend alone is turned down at once, on the frame that
+// needs it, so nothing is delayed; the gain then holds for a while, so it
+// does not ripple within a low tone's period, and comes back smoothly, to
+// exactly 1 well within a second.
+static const float limit_knee = 0.5f;
+static const double limit_hold_seconds = 0.02;
+static const double limit_release_seconds = 0.08;
+// The gain is 1 again once it is this close: a step of -80 dB. (The cut
+// below 1 is kept rather than the gain, whose steps near 1 are too coarse
+// for the slow end of the release.)
+static const float limit_cut_snap = 1e-4f;
+
 static SDL_AudioFormat SdlFormatOf(AudioSampleType type)
 {
     return type == AST_U8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -264,7 +278,12 @@ void AudioVoice::MixInto(float *out, int frames)
     }
 }
 
-AudioMixer::AudioMixer(int rate) : m_rate(rate > 0 ? rate : 44100) {}
+AudioMixer::AudioMixer(int rate)
+    : m_rate(rate > 0 ? rate : 44100), m_limit_cut(0.0f), m_limit_hold(0),
+      m_limit_hold_frames(std::lround(limit_hold_seconds * m_rate)),
+      m_limit_release(static_cast<float>(std::exp(-1.0 / (limit_release_seconds * m_rate))))
+{
+}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -273,13 +292,44 @@ void AudioMixer::Mix(float *out, int frames)
     if (!out || frames <= 0)
         return;
     std::fill(out, out + 2 * frames, 0.0f);
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (AudioVoice *voice : m_voices)
-            voice->MixInto(out, frames);
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (AudioVoice *voice : m_voices)
+        voice->MixInto(out, frames);
+    Limit(out, frames);
+}
+
+// With the mixer locked. Both channels share the gain, so the stereo image
+// stays where it is.
+void AudioMixer::Limit(float *out, int frames)
+{
+    for (int frame = 0; frame < frames; frame++) {
+        float *sample = out + 2 * frame;
+        const float peak = std::max(std::fabs(sample[0]), std::fabs(sample[1]));
+        if (peak * (1.0f - m_limit_cut) > 1.0f) {
+            m_limit_cut = 1.0f - 1.0f / peak;
+            m_limit_hold = m_limit_hold_frames;
+        } else if (m_limit_hold > 0) {
+            m_limit_hold--;
+        } else if (m_limit_cut > 0.0f) {
+            m_limit_cut *= m_limit_release;
+            if (m_limit_cut < limit_cut_snap)
+                m_limit_cut = 0.0f;
+        }
+        if (m_limit_cut == 0.0f && peak <= limit_knee)
+            continue;
+        const float gain = 1.0f - m_limit_cut;
+        for (int channel = 0; channel < 2; channel++) {
+            const float value = sample[channel] * gain;
+            const float size = std::fabs(value);
+            if (size > limit_knee) {
+                // Slope 1 at the knee; at full scale in, 0.88 out.
+                const float bent = limit_knee + (1.0f - limit_knee) * std::tanh((size - limit_knee) / (1.0f - limit_knee));
+                sample[channel] = std::copysign(bent, value);
+            } else {
+                sample[channel] = value;
+            }
+        }
     }
-    for (int i = 0; i < 2 * frames; i++)
-        out[i] = std::min(1.0f, std::max(-1.0f, out[i]));
 }
 
 int AudioMixer::GetVoiceCount() const

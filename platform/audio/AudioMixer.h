@@ -121,7 +121,8 @@ public:
 
     int GetRate() const { return m_rate; }
     // Fills frames stereo frames (2 x frames floats) with the sum of all
-    // playing voices, limited to -1..1.
+    // playing voices. A sum within half of full scale comes out as it is; a
+    // louder one is limited (see Limit), so no sample reaches -1 or 1.
     void Mix(float *out, int frames);
     int GetVoiceCount() const;
 
@@ -129,8 +130,16 @@ private:
     friend class AudioVoice;
     void Add(AudioVoice *voice);
     void Remove(AudioVoice *voice);
+    void Limit(float *out, int frames);
 
     int m_rate;
     mutable std::mutex m_lock;
     std::vector<AudioVoice *> m_voices;
+    // How far below 1 the limiter's gain on the sum is (0 unless a loud sum
+    // pulled it down), the frames it holds before coming back, and the share
+    // of the cut kept from one frame to the next as it comes back.
+    float m_limit_cut;
+    long m_limit_hold;
+    long m_limit_hold_frames;
+    float m_limit_release;
 };

@@ -12,14 +12,6 @@
 #include <thread>
 #include <vector>
 
-static const int device_rate = 44100;
-// Frames of one device callback. Through a sound server SDL asks the server
-// to hold exactly one callback for the stream, so this is the whole margin a
-// busy machine has before the server runs dry, and the delay of a new sound.
-// 2048 frames (46 ms) rides out the stalls of a machine busy drawing on the
-// CPU, where 1024 (23 ms) did not, and stays under the 50 ms at which a
-// sound starts to be heard late.
-static const int device_frames = 2048;
 // How often the output looks at its device, and how often a lost device is
 // tried again.
 static const std::chrono::milliseconds watch_period(250);
@@ -32,7 +24,7 @@ static int output_users = 0;
 static std::unique_ptr<AudioMixer> output_mixer;
 static SDL_AudioDeviceID output_device = 0;
 static bool output_manual = false;
-static int output_manual_rate = device_rate;
+static int output_manual_rate = AUDIO_OUTPUT_RATE;
 static AudioOutputReportCB output_report = nullptr;
 
 // The thread that watches the device while the output is held. It is made
@@ -64,10 +56,10 @@ static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
         return 0;
     // SDL converts the mixer's float stereo to whatever the device takes.
     SDL_AudioSpec want = {};
-    want.freq = device_rate;
+    want.freq = AUDIO_OUTPUT_RATE;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = device_frames;
+    want.samples = AUDIO_OUTPUT_CALLBACK_FRAMES;
     want.callback = OutputCallback;
     want.userdata = mixer;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
@@ -110,8 +102,8 @@ static void WatchOutput()
             continue;
         }
         auto now = std::chrono::steady_clock::now();
-        long frames = static_cast<long>(std::chrono::duration<double>(now - mixed_until).count() * device_rate);
-        frames = std::min(frames, static_cast<long>(device_rate));
+        long frames = static_cast<long>(std::chrono::duration<double>(now - mixed_until).count() * AUDIO_OUTPUT_RATE);
+        frames = std::min(frames, static_cast<long>(AUDIO_OUTPUT_RATE));
         if (frames > 0) {
             idle_buffer.resize(static_cast<size_t>(2 * frames));
             output_mixer->Mix(idle_buffer.data(), static_cast<int>(frames));
@@ -139,7 +131,7 @@ AudioMixer *AudioOutputAcquire()
 {
     std::lock_guard<std::mutex> lock(output_lock);
     if (output_users == 0) {
-        output_mixer.reset(new (std::nothrow) AudioMixer(output_manual ? output_manual_rate : device_rate));
+        output_mixer.reset(new (std::nothrow) AudioMixer(output_manual ? output_manual_rate : AUDIO_OUTPUT_RATE));
         if (!output_mixer)
             return nullptr;
         if (!output_manual) {
@@ -189,7 +181,7 @@ void AudioOutputSetManualMixingForTests(bool manual, int rate)
     if (output_users > 0)
         return;
     output_manual = manual;
-    output_manual_rate = rate > 0 ? rate : device_rate;
+    output_manual_rate = rate > 0 ? rate : AUDIO_OUTPUT_RATE;
 }
 
 AudioMixer *AudioOutputGetMixer()

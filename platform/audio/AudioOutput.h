@@ -15,6 +15,14 @@
 
 class AudioMixer;
 
+// The device's rate, and the frames of one device callback: through a sound
+// server SDL asks the server to hold exactly one callback for the stream,
+// so this is the whole margin a busy machine has before the server runs
+// dry, and the delay of a new sound. 2048 frames (46 ms) ride out the
+// stalls of a machine busy drawing on the CPU, where 1024 (23 ms) did not.
+const int AUDIO_OUTPUT_RATE = 44100;
+const int AUDIO_OUTPUT_CALLBACK_FRAMES = 2048;
+
 // The shared mixer, or null when the device does not open.
 AudioMixer *AudioOutputAcquire();
 void AudioOutputRelease();

@@ -3,12 +3,21 @@
 // the sink's monitor: the main screen's song is heard; the server is killed
 // and started again while the program runs, and the song is heard again
 // within a few seconds, with one log line for the loss and one for the
-// return.
+// return. The benchmarks' heaviest play, resumed with the effects at full
+// volume, never reaches full scale.
+#include "bench/HeaviestPlay.h"
+#include "engine/core/EngMemory.h"
+#include "game/HiveWatcher.h"
+#include "game/PlayNeighbours.h"
+#include "game/SavedGame.h"
+#include "modules/UserClass.h"
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
 #include "tests/fixtures/audio/TestPulseServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -79,6 +88,32 @@ protected:
         return false;
     }
 
+    // The player's effects at full volume, as the Sounds screen would set them.
+    void SetEffectsVolume(const char *name, float volume)
+    {
+        UserClass user(nullptr, nullptr, 0, UFM_ENCIPHERED_OR_PLAIN);
+        ASSERT_TRUE(user.LoadUser(name, 0, nullptr, nullptr));
+        user.GetInfo()->options.sounds_on = 1;
+        user.GetInfo()->options.sounds_volume = volume;
+        ASSERT_TRUE(user.Save(1));
+        // Loading the player took it out of the settings as the one to
+        // continue with.
+        EngSafeStrcpy(Settings()->player_name, name, RESOLUTION_PLAYER_NAME_SIZE);
+    }
+
+    // The heaviest play laid here, headless, from the generated data, and
+    // saved as the player's game, which the program offers back at start.
+    static void SaveHeaviestPlay(const char *name)
+    {
+        std::filesystem::create_directory_symlink(HW_DATA_DIR, "Data");
+        static _UserInfo player;
+        std::snprintf(player.name, sizeof(player.name), "%s", name);
+        play_neighbours.player_get_loaded = [] { return static_cast<const _UserInfo *>(&player); };
+        ASSERT_TRUE(HiveWatcherSetup());
+        ASSERT_TRUE(bench::LayHeaviestPlay());
+        ASSERT_TRUE(SaveGame(0, 1));
+    }
+
     std::string m_folder;
     std::unique_ptr<TestPulseServer> m_server;
 };
@@ -111,6 +146,50 @@ TEST_F(SoundServerE2eTest, TheMainSongIsHeardAgainAfterTheServerRestarts)
     EXPECT_EQ(1, LogCount(back));
     ASSERT_TRUE(ProgramRunning());
     SaveShot("SoundServerBack");
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// Every weapon type at its top level firing on a full wave, the effects at
+// full volume: twenty seconds through the server, loud, and not one sample
+// at full scale.
+TEST_F(SoundServerE2eTest, TheHeaviestPlayAtFullEffectsNeverReachesFullScale)
+{
+    const double seconds = 20;
+    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
+    m_program_environment = m_server->ClientEnvironment();
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_NO_FATAL_FAILURE(SetEffectsVolume("Ada", 1.0f));
+    ASSERT_NO_FATAL_FAILURE(SaveHeaviestPlay("Ada"));
+    ASSERT_TRUE(StartProgram());
+    Screen asked;
+    ASSERT_TRUE(WaitFor([&](const Screen &s) {
+        asked = s;
+        return MainScreenDrawn(s) && ResumeQuestionShown(s);
+    }));
+    Click(RESUME_YES_X, RESUME_YES_Y);
+    // The play never holds still: it is on once most of the screen changed.
+    ASSERT_TRUE(WaitFor([&](const Screen &s) { return ChangedShare(asked, s) > 0.3; }));
+    const std::string recording = m_folder + "/play.raw";
+    ASSERT_TRUE(m_server->StartRecording(recording));
+    const long wanted = static_cast<long>(seconds * RATE);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds + 20);
+    while (TestReadRecording(recording).size() < static_cast<size_t>(2 * wanted) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    m_server->StopRecording();
+    SaveShot("SoundServerHeaviestPlay");
+    ASSERT_TRUE(ProgramRunning());
+
+    std::vector<float> samples = TestReadRecording(recording);
+    ASSERT_GE(samples.size(), static_cast<size_t>(2 * wanted));
+    samples.resize(static_cast<size_t>(2 * wanted));
+    const long full_scale = std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) >= 1.0f; });
+    float loudest = 0;
+    for (float s : samples)
+        loudest = std::max(loudest, std::fabs(s));
+    EXPECT_EQ(0, full_scale);
+    // Loud enough that the sum needed limiting.
+    EXPECT_GT(loudest, 0.5f);
     EXPECT_EQ(StopProgram(), 0);
 }
 

@@ -235,9 +235,10 @@ std::vector<float> WriteRampSong(const std::string &name, int frames)
 {
     std::vector<int16_t> samples;
     std::vector<float> heard;
+    // Within half of full scale, where the mixer passes a sum as it is.
     for (int i = 0; i < frames; i++) {
-        int16_t left = static_cast<int16_t>(i % 30000 + 1);
-        int16_t right = static_cast<int16_t>(-((i * 7) % 30000) - 1);
+        int16_t left = static_cast<int16_t>(i % 16000 + 1);
+        int16_t right = static_cast<int16_t>(-((i * 7) % 16000) - 1);
         samples.push_back(left);
         samples.push_back(right);
         heard.push_back(left / 32768.0f);
@@ -253,9 +254,10 @@ std::vector<float> WriteRampSong(const std::string &name, int frames)
 // An Ogg song and what its decoder gives, frame for frame.
 std::vector<float> WriteOggSong(const std::string &name, int frames)
 {
-    std::vector<float> tone = TestSine(523.25, 0.4, static_cast<size_t>(frames), 2, rate);
+    // Within half of full scale, where the mixer passes a sum as it is.
+    std::vector<float> tone = TestSine(523.25, 0.25, static_cast<size_t>(frames), 2, rate);
     for (size_t i = 0; i < tone.size(); i++)
-        tone[i] += 0.2f;  // never silent
+        tone[i] += 0.15f;  // never silent
     EXPECT_TRUE(TestWriteOggVorbis(name, 2, rate, tone));
     std::unique_ptr<AudioSource> source;
     EXPECT_EQ(AOR_OK, AudioOpenVorbisFile(std::fopen(name.c_str(), "rb"), &source));

@@ -1,11 +1,13 @@
 // The mixer run directly into a buffer, without a device: the volume law,
-// playing once and looping, ends, positions, resampling and the sum of voices.
+// playing once and looping, ends, positions, resampling, the sum of voices
+// and the limiter on a loud sum.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSources.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,6 +26,23 @@ std::unique_ptr<AudioSource> Ramp(size_t frames)
     std::vector<int16_t> samples;
     for (size_t i = 0; i < frames; i++)
         samples.push_back(static_cast<int16_t>(i * 16));
+    AudioFormat format = {rate, 1, AST_S16LE};
+    return AudioMakeMemorySource(format, TestPcm16(samples));
+}
+
+// A mono sine in 16-bit samples, and the value the mixer reads of a sample.
+std::vector<int16_t> Sine16(double frequency, double amplitude, size_t frames)
+{
+    std::vector<int16_t> samples;
+    for (float value : TestSine(frequency, amplitude, frames, 1, rate))
+        samples.push_back(static_cast<int16_t>(std::lround(value * 32767.0)));
+    return samples;
+}
+
+float Level(int16_t sample) { return sample / 32768.0f; }
+
+std::unique_ptr<AudioSource> Samples(const std::vector<int16_t> &samples)
+{
     AudioFormat format = {rate, 1, AST_S16LE};
     return AudioMakeMemorySource(format, TestPcm16(samples));
 }
@@ -89,13 +108,108 @@ TEST(AudioMixerTest, VoicesAddUpEachAtItsOwnLevelWithinLimits)
     b->Stop();
     EXPECT_NEAR(0.5f - 0.05f, Mix(mixer, 100)[10], 0.001f);
 
-    // Loud voices are limited to full scale.
+    // Loud voices stay under full scale.
     a->SetVolume(0);
     std::unique_ptr<AudioVoice> d = AudioVoice::Create(mixer, Constant(30000, 10000));
     d->Start(false);
     c.reset();
     EXPECT_EQ(3, mixer.GetVoiceCount());
-    EXPECT_FLOAT_EQ(1.0f, Mix(mixer, 100)[10]);
+    const float loud = Mix(mixer, 100)[10];
+    EXPECT_LT(loud, 1.0f);
+    EXPECT_GT(loud, 0.85f);
+}
+
+// Sums that stay within half of full scale come out exactly as the sum, on
+// the same frame, whatever the voices on their own reach.
+TEST(AudioMixerTest, ASumWithinHalfOfFullScaleIsThePlainSumAtTheSameFrame)
+{
+    struct Voice {
+        int16_t value;  // 0: a ramp from 0 to just under half of full scale
+        long volume;
+    };
+    const std::vector<Voice> cases[] = {
+        {{0, 0}},
+        {{16384, 0}},
+        {{0, -300}, {8000, -602}, {-12000, -100}},
+        {{30000, 0}, {-20000, 0}},
+        std::vector<Voice>(10, Voice{1600, 0}),
+    };
+    const int frames = 1000;
+    for (const std::vector<Voice> &voices : cases) {
+        SCOPED_TRACE(voices.size());
+        AudioMixer mixer(rate);
+        std::vector<std::unique_ptr<AudioVoice>> playing;
+        std::vector<float> expected(2 * frames, 0.0f);
+        for (const Voice &v : voices) {
+            std::vector<int16_t> samples(frames, v.value);
+            if (v.value == 0)
+                for (int i = 0; i < frames; i++)
+                    samples[static_cast<size_t>(i)] = static_cast<int16_t>(i * 16);
+            for (int i = 0; i < 2 * frames; i++)
+                expected[static_cast<size_t>(i)] += AudioVoice::GainOfVolume(v.volume) * Level(samples[static_cast<size_t>(i / 2)]);
+            playing.push_back(AudioVoice::Create(mixer, Samples(samples)));
+            ASSERT_TRUE(playing.back());
+            playing.back()->SetVolume(v.volume);
+            playing.back()->Start(false);
+        }
+        std::vector<float> out = Mix(mixer, frames);
+        for (size_t i = 0; i < out.size(); i++)
+            ASSERT_EQ(expected[i], out[i]) << "sample " << i;
+    }
+}
+
+// Ten loud tones at full volume for half a second over a quiet voice: no
+// sample reaches full scale, the limiter steps no harder between frames
+// than the sum itself does (no click), and the quiet voice is back at its
+// own level within a second of the tones' end.
+TEST(AudioMixerTest, TenLoudVoicesStayUnderFullScaleAndAQuietOneComesBackWithinASecond)
+{
+    const int loud_frames = rate / 2, block = 2048, total = 3 * rate;
+    const int16_t quiet = 3277;
+    AudioMixer mixer(rate);
+    std::unique_ptr<AudioVoice> quiet_voice = AudioVoice::Create(mixer, Constant(quiet, rate));
+    ASSERT_TRUE(quiet_voice);
+    quiet_voice->Start(true);
+    std::vector<std::vector<int16_t>> tones;
+    std::vector<std::unique_ptr<AudioVoice>> loud;
+    for (int i = 0; i < 10; i++) {
+        tones.push_back(Sine16(55.0 * (i + 1) + 7.0 * i, 0.9, loud_frames));
+        loud.push_back(AudioVoice::Create(mixer, Samples(tones.back())));
+        ASSERT_TRUE(loud.back());
+        loud.back()->Start(false);
+    }
+    std::vector<float> out;
+    while (static_cast<int>(out.size()) < 2 * total) {
+        std::vector<float> more = Mix(mixer, block);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    std::vector<float> sum(out.size() / 2, Level(quiet));
+    for (const std::vector<int16_t> &tone : tones)
+        for (size_t i = 0; i < tone.size(); i++)
+            sum[i] += Level(tone[i]);
+
+    float loudest = 0, steepest_sum = 0, steepest_out = 0;
+    for (size_t frame = 0; frame < sum.size(); frame++) {
+        for (int channel = 0; channel < 2; channel++) {
+            const float value = out[2 * frame + static_cast<size_t>(channel)];
+            ASSERT_LT(std::fabs(value), 1.0f) << "frame " << frame;
+            loudest = std::max(loudest, std::fabs(value));
+        }
+        if (frame > 0) {
+            steepest_sum = std::max(steepest_sum, std::fabs(sum[frame] - sum[frame - 1]));
+            steepest_out = std::max(steepest_out, std::fabs(out[2 * frame] - out[2 * frame - 2]));
+        }
+    }
+    EXPECT_GT(*std::max_element(sum.begin(), sum.end()), 3.0f);
+    EXPECT_GT(loudest, 0.85f);
+    EXPECT_LE(steepest_out, steepest_sum + 1e-4f);
+
+    const size_t back_by = static_cast<size_t>(loud_frames + rate);
+    EXPECT_LT(out[2 * static_cast<size_t>(loud_frames + rate / 10)], 0.95f * Level(quiet));
+    for (size_t frame = back_by; frame < sum.size(); frame++) {
+        ASSERT_EQ(Level(quiet), out[2 * frame]) << "frame " << frame;
+        ASSERT_EQ(Level(quiet), out[2 * frame + 1]) << "frame " << frame;
+    }
 }
 
 TEST(AudioMixerTest, APlayOnceVoiceStopsAtItsEndAndReportsItOnce)
