@@ -30,12 +30,18 @@ BOOL GetCursorPos(POINT *point)
     if (!point)
         return FALSE;
     int x = 0, y = 0;
-    if (PlatformIsHeadless())
+    if (PlatformIsHeadless()) {
         PlatformHeadlessGetMouse(&x, &y, nullptr);
-    else if (DisplayRunning())
-        SDL_GetGlobalMouseState(&x, &y);
-    else
+    } else if (DisplayRunning()) {
+        // Asked of the X server: SDL's own answer is a copy it renews only
+        // on the input device's raw events, so a pointer set by another
+        // program (a warp) would read as where it was when last read, often
+        // the place of the last press.
+        if (!PlatformQueryPointer(&x, &y))
+            SDL_GetGlobalMouseState(&x, &y);
+    } else {
         return FALSE;
+    }
     point->x = x;
     point->y = y;
     return TRUE;

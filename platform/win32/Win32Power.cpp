@@ -158,11 +158,22 @@ void OnClosed(GDBusConnection *, gboolean, GError *, gpointer data)
     PowerWatch *w = static_cast<PowerWatch *>(data);
     if (w->stopping)
         return;
-    Log(w, "The system bus went away: the computer's sleep goes unnoticed from now on.");
-    // Nobody is left to wait for these.
-    std::lock_guard<std::mutex> lock(w->mutex);
-    CloseDelay(&w->held);
-    CloseDelay(&w->sleeping);
+    {
+        // Nobody is left to wait for these.
+        std::lock_guard<std::mutex> lock(w->mutex);
+        CloseDelay(&w->held);
+        CloseDelay(&w->sleeping);
+    }
+    if (!w->asleep) {
+        Log(w, "The system bus went away: the computer's sleep goes unnoticed from now on.");
+        return;
+    }
+    // No wake will be announced any more, yet the computer runs this code:
+    // the program wakes as if the wake had come, rather than stay asleep.
+    Log(w, "The system bus went away during the computer's sleep: the program wakes, and the computer's sleep "
+           "goes unnoticed from now on.");
+    w->asleep = false;
+    PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
 }
 
 // Connects, subscribes and takes the first delay; false (with the line

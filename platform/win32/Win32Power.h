@@ -13,8 +13,9 @@
 //
 // Failures never stop the program: without a system bus, without a login
 // manager, with the delay refused or the bus gone, one line is logged and
-// the sleep simply goes unnoticed (or undelayed). Nothing here ever makes
-// the caller wait on the bus.
+// the sleep simply goes unnoticed (or undelayed). A bus that goes away
+// during a sleep also posts the wake, since no other wake will come. Nothing
+// here ever makes the caller wait on the bus.
 #pragma once
 
 // Receives each line to log, on the watching thread.

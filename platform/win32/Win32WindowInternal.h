@@ -39,6 +39,10 @@ void PlatformGetFrame(DWORD style, RECT *frame);
 // shown, which SDL then reads (SDL_GetWindowBordersSize); false when no
 // manager runs, so the window gets no frame.
 bool PlatformRequestFrameExtents(SDL_Window *window);
+// The pointer's place on the desktop as the X server has it now, through a
+// window's connection; false without a window on X or with the pointer on
+// another screen.
+bool PlatformQueryPointer(int *x, int *y);
 // The thread that started the display (PlatformStartDisplay) is asking.
 bool PlatformIsDisplayThread();
 // Queues the display's pending events as messages (PeekMessageA calls it);

@@ -1,8 +1,9 @@
 // What the window layer asks the desktop's window manager that SDL does not
 // ask for it: whether one runs at all, and the frame it will draw around a
 // window before that window is shown. The manager publishes the frame as
-// the window's frame extents once asked; SDL reads them from there. Kept
-// apart from the window code: Xlib's header defines common words as macros.
+// the window's frame extents once asked; SDL reads them from there. Also
+// the pointer's place, asked of the X server itself. Kept apart from the
+// window code: Xlib's header defines common words as macros.
 #include "platform/win32/Win32WindowInternal.h"
 
 #include <SDL2/SDL.h>
@@ -58,4 +59,25 @@ bool PlatformRequestFrameExtents(SDL_Window *window)
                &request);
     XFlush(display);
     return true;
+}
+
+bool PlatformQueryPointer(int *x, int *y)
+{
+    for (HWND hwnd : PlatformGetWindows()) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!hwnd->sdl || !SDL_GetWindowWMInfo(hwnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+            continue;
+        Display *display = info.info.x11.display;
+        Window root = None, child = None;
+        int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+        unsigned int buttons = 0;
+        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y, &window_x, &window_y,
+                           &buttons))
+            return false;
+        *x = root_x;
+        *y = root_y;
+        return true;
+    }
+    return false;
 }

@@ -309,6 +309,13 @@ void E2eTest::MoveTo(float x, float y)
     m_display->MoveTo(sx, sy);
 }
 
+void E2eTest::WarpTo(float x, float y)
+{
+    int sx, sy;
+    ToScreen(x, y, &sx, &sy);
+    m_display->WarpTo(sx, sy);
+}
+
 void E2eTest::Wheel(float x, float y, int notches)
 {
     // The X server's wheel is buttons 4 (up) and 5 (down), a click a notch.

@@ -85,6 +85,8 @@ protected:
     // (on the screen around it).
     void Click(float x, float y, int button = 1);
     void MoveTo(float x, float y);
+    // The pointer set at a point by another program (a warp).
+    void WarpTo(float x, float y);
     // The left button pressed, or let go, where the pointer is.
     void PressLeft() { m_display->Button(1, true); }
     void ReleaseLeft() { m_display->Button(1, false); }

@@ -3,8 +3,10 @@
 // player and the running game saved before the program lets the sleep go
 // on, within the login manager's default limit of 5 s; nothing is drawn
 // while the computer sleeps; after the wake the play is drawn again and
-// goes on, and the program ends cleanly. A machine that loses its power
-// while asleep gets the game back at the next start. On a bus with no
+// goes on, and the program ends cleanly. After the wake a click acts where
+// the pointer is, not where the mouse was last pressed. A bus that goes
+// away during the sleep wakes the play at once. A machine that loses its
+// power while asleep gets the game back at the next start. On a bus with no
 // login manager the program plays as before, and says so once in its log.
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -57,6 +59,20 @@ ino_t RecordInode()
     return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
+// The lines of the program's log that hold a text.
+int LogLinesWith(const std::string &text)
+{
+    std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");
+    std::string line;
+    int found = 0;
+    while (std::getline(file, line))
+        found += line.find(text) != std::string::npos;
+    return found;
+}
+
+// The bottom bar's start/pause button and menu button, by their middles.
+const float START_BUTTON_X = 510, MENU_BUTTON_X = 600, BOTTOM_BUTTONS_Y = 465;
+
 class SleepE2eTest : public PlayingE2eTest {
 protected:
     void TearDown() override
@@ -97,6 +113,8 @@ protected:
         EXPECT_NEAR(weapons.x, TURRET_SPOTS[0].x, 0.01f);
         EXPECT_NEAR(weapons.y, TURRET_SPOTS[0].y, 0.01f);
     }
+
+    void ClickAfterTheWake(bool warp);
 
     LoginManager bus;
 };
@@ -143,6 +161,105 @@ TEST_F(SleepE2eTest, InPlayTheSleepWaitsForTheSaveAndTheWakeGoesOnWithThePlay)
     EXPECT_EQ(bus.DelaysHeld(), 0);
 }
 
+// Pressed last on the start button, the pointer is moved to the menu button
+// before the sleep: by the mouse, or out of the window by the mouse and then
+// onto the button by another program (a warp, which the display's library
+// does not count as the mouse's motion). After the wake a click without a
+// move opens the Pause screen, and the start button stays as it was.
+TEST_F(SleepE2eTest, AfterTheWakeAClickActsWhereThePointerIs)
+{
+    ClickAfterTheWake(false);
+}
+
+TEST_F(SleepE2eTest, AfterTheWakeAClickActsWhereAnotherProgramPutThePointer)
+{
+    ClickAfterTheWake(true);
+}
+
+void SleepE2eTest::ClickAfterTheWake(bool warp)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus(true));
+    ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
+    // Started and paused again: the wave stands still.
+    const Screen unstarted = Shot();
+    Click(START_BUTTON_X, BOTTOM_BUTTONS_Y);
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(unstarted, now, 468, 450, 87, 30) > 0.01; }, 10));
+    const Screen started = Shot();
+    Click(START_BUTTON_X, BOTTOM_BUTTONS_Y);
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(started, now, 468, 450, 87, 30) > 0.01; }, 10));
+    const Screen paused = Shot();
+    if (warp) {
+        // Outside, the window layer follows the pointer by reading its place.
+        MoveTo(-3, BOTTOM_BUTTONS_Y);
+        ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(paused, now, 505, 455, 20, 20) > 0.05; }, 10))
+            << "the pointer did not leave the start button";
+        WarpTo(MENU_BUTTON_X, BOTTOM_BUTTONS_Y);
+    } else {
+        MoveTo(MENU_BUTTON_X, BOTTOM_BUTTONS_Y);
+    }
+    const std::string shots = warp ? "SleepWarpedPointer" : "SleepPointer";
+    Screen before;
+    ASSERT_TRUE(WaitFor(
+        [&](const Screen &now) {
+            before = now;
+            return ChangedIn(paused, now, 590, 455, 20, 20) > 0.05;
+        },
+        10))
+        << "the pointer was not drawn over the menu button";
+    SaveShot(shots + "Before");
+
+    ASSERT_NO_FATAL_FAILURE(GoToSleep());
+    bus.EmitPrepareForSleep(false);
+    // Awake (its pictures made anew), the game takes the click.
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return LogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
+        << ProgramLogTail();
+    const Screen awake = Shot();
+    SaveShot(shots + "Awake");
+    PressLeft();
+    ReleaseLeft();
+    Screen pause;
+    ASSERT_TRUE(WaitForNewScreen(awake, &pause, 10)) << "the menu button was not pressed";
+    SaveShot(shots + "Pause");
+    // Back in play (through "Resume Game"), the wave is still paused.
+    Click(320, 137);
+    Screen back;
+    ASSERT_TRUE(WaitForNewScreen(pause, &back));
+    SaveShot(shots + "BackInPlay");
+    EXPECT_LT(ChangedIn(before, back, 468, 450, 87, 30), 0.02) << "the start button was pressed";
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// The bus goes away while the computer sleeps: no wake will be announced,
+// so the program wakes at once, says so in one line and plays on.
+TEST_F(SleepE2eTest, ASleepWhoseBusGoesAwayWakesThePlay)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus(true));
+    ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
+    const Screen before = Shot();
+    ASSERT_NO_FATAL_FAILURE(GoToSleep());
+    const BoardPoint pointer_spot = {-0.6f, 0.5f};
+    MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
+
+    bus.StopBus();
+    const std::string line = "The system bus went away during the computer's sleep: the program wakes";
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return LogLinesWith(line) == 1; }, 1)) << ProgramLogTail();
+    Screen awake;
+    ASSERT_TRUE(WaitFor([&](const Screen &now) {
+        awake = now;
+        return ChangedAround(before, now, pointer_spot, 12) > 0.1;
+    })) << "the play was not drawn again";
+    SaveShot("SleepBusGoneAwake");
+    EXPECT_LT(ChangedAround(before, awake, TURRET_SPOTS[0], 12), 0.05);
+
+    // The play answers Escape with the Pause screen.
+    Key("Escape");
+    ASSERT_TRUE(WaitForNewScreen(awake)) << ProgramLogTail();
+    SaveShot("SleepBusGonePause");
+    EXPECT_EQ(StopProgram(), 0);
+    EXPECT_EQ(LogLinesWith(line), 1);
+    EXPECT_EQ(LogLinesWith("The system bus went away"), 1);
+}
+
 TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
 {
     ASSERT_NO_FATAL_FAILURE(StartBus(true));
@@ -164,12 +281,7 @@ TEST_F(SleepE2eTest, WithoutALoginManagerTheProgramPlaysAsBefore)
     SaveShot("SleepNoLoginManager");
     EXPECT_EQ(StopProgram(), 0);
 
-    std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");
-    std::string line;
-    int said = 0;
-    while (std::getline(file, line))
-        said += line.find("The login manager gives no delay before the computer sleeps") != std::string::npos;
-    EXPECT_EQ(said, 1) << ProgramLogTail();
+    EXPECT_EQ(LogLinesWith("The login manager gives no delay before the computer sleeps"), 1) << ProgramLogTail();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -136,18 +137,30 @@ TEST_F(PlayScreenDisplayTest, PlaceWeaponsStartTheWaveAndWatchTheTurretFire)
     EXPECT_EQ(1, weapons_factory_level[0]);
     EXPECT_STREQ("Place a weapon near the road.", tutorial_text);
 
-    // The hint over the top row of buttons, faded in, leaves the level panel
-    // at the sidebar's top as it was.
-    for (int frame = 0; frame < 10; frame++)
+    // The hint's box: as wide as its text plus 30, centred above the Turret
+    // button's frame and moved only to stay on the screen. The button is near
+    // the left edge, so the box starts at x 0, over the sidebar's top.
+    const _Dimension &frame = tutorial_highlights[0];
+    font.SetScaleWithAspectCorrection(1.2f, 1.2f);
+    const float box_w = font.GetStringWidth(tutorial_text) + 30.0f;
+    EXPECT_LT(frame.x + frame.w / 2.0f - box_w / 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(0.0f, tutorial_box.x);
+    EXPECT_FLOAT_EQ(std::max(0.0f, frame.y - 60.0f), tutorial_box.y);
+    EXPECT_FLOAT_EQ(box_w, tutorial_box.w);
+    EXPECT_FLOAT_EQ(50.0f, tutorial_box.h);
+    EXPECT_FLOAT_EQ(box_w / 2.0f, tutorial_box_centre_x);
+
+    // Faded in, the hint is drawn there, over the level panel too.
+    for (int f = 0; f < 10; f++)
         Frame();
-    Save("play-0-hint-beside-level-panel.png");
+    Save("play-0-first-hint.png");
     const std::vector<DWORD> hinted = Screen();
     tutorial_on = 0;
     Draw();
     tutorial_on = 1;
     const std::vector<DWORD> plain = Screen();
-    EXPECT_GT(Changed(hinted, plain, {0, 0, 640, 480}), 1000);
-    EXPECT_EQ(0, Changed(hinted, plain, SidebarGetLevelPanel()));
+    EXPECT_GT(Changed(hinted, plain, tutorial_box), 1000);
+    EXPECT_GT(Changed(hinted, plain, SidebarGetLevelPanel()), 0);
 
     // A turret over the road is refused: the pointer turns and the click does nothing.
     ClickSidebarButton(0);

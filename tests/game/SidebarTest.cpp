@@ -257,20 +257,24 @@ TEST_F(SidebarTest, HintsFollowTheGame)
         EXPECT_FLOAT_EQ(want.w, tutorial_highlights[0].w);
         EXPECT_FLOAT_EQ(want.h, tutorial_highlights[0].h);
         EXPECT_EQ(0.0f, tutorial_highlights[1].w);
-        // Without a font the box is 350 wide, above the frame and on the screen.
+        // Without a font the box is 350 x 50, centred 35 above the frame's
+        // top and moved only as far as it must to stay on the screen.
+        const float left = want.x + want.w / 2.0f - 175.0f, top = want.y - 60.0f;
+        EXPECT_FLOAT_EQ(std::clamp(left, 0.0f, 290.0f), tutorial_box.x);
+        EXPECT_FLOAT_EQ(std::clamp(top, 0.0f, 430.0f), tutorial_box.y);
         EXPECT_FLOAT_EQ(350.0f, tutorial_box.w);
         EXPECT_FLOAT_EQ(50.0f, tutorial_box.h);
-        EXPECT_GE(tutorial_box.x, 0.0f);
-        EXPECT_LE(tutorial_box.x + tutorial_box.w, 640.0f);
-        EXPECT_LE(tutorial_box.y + tutorial_box.h, tutorial_highlights[0].y);
         EXPECT_FLOAT_EQ(tutorial_box.x + 175.0f, tutorial_box_centre_x);
-        // Clear of the level panel at the sidebar's top: a box that would
-        // cover it stands on the board instead.
-        const _Dimension panel = SidebarGetLevelPanel();
-        const bool beside = tutorial_box.x >= panel.x + panel.w || tutorial_box.y >= panel.y + panel.h;
-        EXPECT_TRUE(beside) << tutorial_box.x << "," << tutorial_box.y;
-        if (c.button == 0)
-            EXPECT_FLOAT_EQ(100.0f, tutorial_box.x);
+        EXPECT_FLOAT_EQ(tutorial_box.y + 25.0f, tutorial_box_centre_y);
+        if (c.button == 0) {
+            // The first level's hint: the Turret button is near the left edge,
+            // so the box starts there, over the sidebar's top and its level
+            // panel.
+            EXPECT_LT(left, 0.0f);
+            EXPECT_FLOAT_EQ(0.0f, tutorial_box.x);
+            const _Dimension panel = SidebarGetLevelPanel();
+            EXPECT_LT(tutorial_box.y, panel.y + panel.h);
+        }
     }
 
     // The player's option off: no hint at all.

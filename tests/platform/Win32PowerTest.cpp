@@ -3,7 +3,8 @@
 // signal turned into the window's power messages on the thread message
 // queue, the delay held until the suspend is handled and taken again after
 // the wake; and a machine with no bus, no login manager, a refused delay or
-// a bus that goes away, where one line is logged and nothing else happens.
+// a bus that goes away, where one line is logged and nothing else happens;
+// a bus that goes away during a sleep also wakes the program.
 #include "platform/win32/Win32Messages.h"
 #include "platform/win32/Win32Power.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -115,7 +116,7 @@ TEST_F(Win32PowerTest, ADelayIsHeldThroughEachSleepUntilItsSuspendIsHandled)
 // still announces the sleep, and the sleep still reaches the window.
 TEST_F(Win32PowerTest, WithoutALoginManagersDelayOneLineIsLoggedAndTheProgramGoesOn)
 {
-    enum Way { NO_BUS, NO_LOGIN_MANAGER, REFUSED, BUS_GONE };
+    enum Way { NO_BUS, NO_LOGIN_MANAGER, REFUSED, BUS_GONE, BUS_GONE_ASLEEP };
     const struct {
         const char *what;
         Way way;
@@ -124,8 +125,10 @@ TEST_F(Win32PowerTest, WithoutALoginManagersDelayOneLineIsLoggedAndTheProgramGoe
         {"no system bus", NO_BUS, "No system bus, so the computer's sleep goes unnoticed: "},
         {"no login manager", NO_LOGIN_MANAGER, "The login manager gives no delay before the computer sleeps: "},
         {"the delay refused", REFUSED, "The login manager gives no delay before the computer sleeps: "},
-        {"the bus goes away", BUS_GONE,
-         "The system bus went away: the computer's sleep goes unnoticed from now on."},
+        {"the bus goes away", BUS_GONE, "The system bus went away: the computer's sleep goes unnoticed from now on."},
+        {"the bus goes away during a sleep", BUS_GONE_ASLEEP,
+         "The system bus went away during the computer's sleep: the program wakes, and the computer's sleep goes "
+         "unnoticed from now on."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,13 +143,23 @@ TEST_F(Win32PowerTest, WithoutALoginManagersDelayOneLineIsLoggedAndTheProgramGoe
         }
         PlatformStartPowerEvents("Hive Watcher", RecordLog);
         if (c.way == BUS_GONE) {
+            // Awake, holding the delay of the next sleep: nobody is left to
+            // wait for it.
+            ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; }));
+            bus.StopBus();
+            EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }));
+        } else if (c.way == BUS_GONE_ASLEEP) {
             // A sleep is under way, its suspend not yet handled, when the
-            // bus goes: nobody is left to wait for its delay.
+            // bus goes: no wake will be announced, so the program gets its
+            // wake at once, and the sleep's delay is let go.
             ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; }));
             bus.EmitPrepareForSleep(true);
             EXPECT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
             bus.StopBus();
-            EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }));
+            EXPECT_EQ(NextPowerMessage(1), PBT_APMRESUMEAUTOMATIC);
+            EXPECT_EQ(bus.DelaysHeld(), 0);
+            // Handled late, the suspend changes nothing.
+            PlatformPowerSuspendHandled();
         }
         ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
         if (c.way == REFUSED) {

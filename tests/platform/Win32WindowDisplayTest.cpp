@@ -8,7 +8,30 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <utility>
+
 namespace {
+
+// Another program's connection to the display, which moves the pointer.
+class OtherProgram {
+public:
+    OtherProgram() : m_display(XOpenDisplay(nullptr)) {}
+    ~OtherProgram()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool Ok() const { return m_display != nullptr; }
+    void WarpPointer(int x, int y)
+    {
+        XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
+        XSync(m_display, False);
+    }
+
+private:
+    Display *m_display;
+};
 
 class Win32WindowDisplayTest : public testing::Test {
 protected:
@@ -208,6 +231,25 @@ TEST_F(Win32WindowDisplayTest, TheCursorGoesToTheClientPoint)
     PlatformTestGetMouse(&x, &y);
     EXPECT_EQ(x - window_x, 200);
     EXPECT_EQ(y - window_y, 150);
+}
+
+// The pointer set by another program (a warp: the window hears a move, but
+// the input device reports no motion): the cursor's place is read where the
+// pointer now is, not where it was when last read.
+TEST_F(Win32WindowDisplayTest, TheCursorIsReadWhereAnotherProgramPutIt)
+{
+    int x = 0, y = 0;
+    PlatformTestGetWindowPosition(hwnd, &x, &y);
+    OtherProgram other;
+    ASSERT_TRUE(other.Ok());
+    POINT cursor = {-1, -1};
+    for (const auto &[px, py] : {std::pair{x + 50, y + 60}, std::pair{x + 200, y + 150}, std::pair{x + 7, y + 9}}) {
+        other.WarpPointer(px, py);
+        Settle();
+        ASSERT_TRUE(GetCursorPos(&cursor));
+        EXPECT_EQ(cursor.x, px);
+        EXPECT_EQ(cursor.y, py);
+    }
 }
 
 // The window moved while the pointer stood still over it: the pointer is
