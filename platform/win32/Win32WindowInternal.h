@@ -39,6 +39,8 @@ void PlatformGetFrame(DWORD style, RECT *frame);
 // shown, which SDL then reads (SDL_GetWindowBordersSize); false when no
 // manager runs, so the window gets no frame.
 bool PlatformRequestFrameExtents(SDL_Window *window);
+// The window's X window; 0 for a headless window or another display.
+unsigned long PlatformGetXWindow(HWND hwnd);
 // The thread that started the display (PlatformStartDisplay) is asking.
 bool PlatformIsDisplayThread();
 // Queues the display's pending events as messages (PeekMessageA calls it);

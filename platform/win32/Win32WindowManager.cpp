@@ -1,6 +1,7 @@
 // What the window layer asks the desktop's window manager that SDL does not
 // ask for it: whether one runs at all, and the frame it will draw around a
-// window before that window is shown. The manager publishes the frame as
+// window before that window is shown; and a window's X window, by which a
+// message box (another program) is made to belong to it. The manager publishes the frame as
 // the window's frame extents once asked; SDL reads them from there. Kept
 // apart from the window code: Xlib's header defines common words as macros.
 #include "platform/win32/Win32WindowInternal.h"
@@ -58,4 +59,13 @@ bool PlatformRequestFrameExtents(SDL_Window *window)
                &request);
     XFlush(display);
     return true;
+}
+
+unsigned long PlatformGetXWindow(HWND hwnd)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!hwnd || !hwnd->sdl || !SDL_GetWindowWMInfo(hwnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
 }
