@@ -387,29 +387,32 @@ void E2eTest::SaveScreen(const std::string &name)
     EXPECT_TRUE(m_display->Capture(&screen) && XDisplay::SavePng(file, screen)) << file;
 }
 
+bool E2eTest::FindMessageBox(XWindowDetails *box, Screen *face)
+{
+    for (const XWindowDetails &shown : m_display->ShownWindowDetails()) {
+        const XWindowRect &r = shown.rect;
+        Screen read;
+        if (shown.program != MESSAGE_BOX_PROGRAM || !m_display->Capture(&read, r.x, r.y, r.width, r.height))
+            continue;
+        bool corners_lit = true;
+        for (const auto &[x, y] :
+             {std::pair{4, 4}, std::pair{r.width - 5, 4}, std::pair{4, r.height - 5}, std::pair{r.width - 5, r.height - 5}})
+            corners_lit = corners_lit && Brightness(read.At(x, y)) > 600;
+        const bool text =
+            std::any_of(read.pixels.begin(), read.pixels.end(), [](uint32_t p) { return Brightness(p) < 200; });
+        if (corners_lit && text) {
+            *box = shown;
+            if (face)
+                *face = std::move(read);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool E2eTest::WaitForMessageBox(XWindowDetails *box, double seconds)
 {
-    return WaitFor(
-        [&](const Screen &) {
-            for (const XWindowDetails &shown : m_display->ShownWindowDetails()) {
-                const XWindowRect &r = shown.rect;
-                Screen face;
-                if (shown.program != MESSAGE_BOX_PROGRAM || !m_display->Capture(&face, r.x, r.y, r.width, r.height))
-                    continue;
-                bool corners_lit = true;
-                for (const auto &[x, y] : {std::pair{4, 4}, std::pair{r.width - 5, 4}, std::pair{4, r.height - 5},
-                                           std::pair{r.width - 5, r.height - 5}})
-                    corners_lit = corners_lit && Brightness(face.At(x, y)) > 600;
-                const bool text = std::any_of(face.pixels.begin(), face.pixels.end(),
-                                              [](uint32_t p) { return Brightness(p) < 200; });
-                if (corners_lit && text) {
-                    *box = shown;
-                    return true;
-                }
-            }
-            return false;
-        },
-        seconds);
+    return WaitFor([&](const Screen &) { return FindMessageBox(box); }, seconds);
 }
 
 bool E2eTest::WaitForNoMessageBox(double seconds)

@@ -120,8 +120,10 @@ protected:
     // The program that shows the program's message boxes, by its windows'
     // class name.
     static constexpr const char *MESSAGE_BOX_PROGRAM = "HiveWatcherMessageBox";
-    // Waits until a message box shows drawn (its light face with its dark
-    // text), and answers it; false when none does in time.
+    // A message box shown drawn (its light face with its dark text), with
+    // its face read into `face` when asked; false when none is.
+    bool FindMessageBox(XWindowDetails *box, Screen *face = nullptr);
+    // Waits until one shows; false when none does in time.
     bool WaitForMessageBox(XWindowDetails *box, double seconds = 30);
     // Waits until no message box is shown; false when one still is.
     bool WaitForNoMessageBox(double seconds = 10);
