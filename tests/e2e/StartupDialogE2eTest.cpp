@@ -8,7 +8,8 @@
 // Escape on the dialog itself ends the program without a game.
 // "Check For New Version", pressed in the dialog, shows the updater's
 // window drawn with its texts while the dialog waits, and the dialog
-// answers PLAY afterwards.
+// answers PLAY afterwards. The dialog's message boxes belong to it: a "?"
+// box stays above it under openbox and the dialog takes nothing meanwhile.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/WindowManager.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -384,6 +386,27 @@ TEST_F(StartupDialogE2eTest, AHelpBoxStaysAboveTheDialogUnderAWindowManager)
     ASSERT_TRUE(WaitFor(DialogShown));
     PlayWindowed(true);
     EXPECT_EQ(ReadSettingsFile().windowed, 1) << "the dialog did not answer after the box";
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// PLAY writes the choices; when that fails, the error box belongs to the
+// dialog that is still up. Return answers it, and the game opens.
+TEST_F(StartupDialogE2eTest, AFailedWriteOfTheChoicesSaysSoOverTheDialog)
+{
+    StartToDialog(true);
+    std::filesystem::create_directories(modules_test::SettingsFile().string() + ".tmp");
+    m_display->Click(PLAY_X, PLAY_Y);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    SaveScreen("MessageBoxErrorOverDialog");
+    EXPECT_EQ(box.title, "Problem Creating to Resolution File");
+    bool over_dialog = false;
+    for (const XWindowDetails &window : m_display->ShownWindowDetails())
+        over_dialog = over_dialog || (window.id == box.transient_for && window.program == "HiveWatcher");
+    EXPECT_TRUE(over_dialog) << "the box does not belong to the dialog";
+    Key("Return");
+    ASSERT_TRUE(WaitForNoMessageBox());
+    ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
     EXPECT_EQ(StopProgram(), 0);
 }
 
