@@ -75,7 +75,8 @@ UiWindow *UiWindowCreate(const _UiWindowParms *parms, UiEventCB callback, void *
 void UiWindowDestroy(UiWindow *window);
 
 // The window as the owner of a message box (MessageBoxA): the box stays
-// above it, and the window takes no input until the box is answered.
+// above it, and the window takes no input until the box is answered. The
+// handle names no window of the window layer (IsWindow is false for it).
 HWND UiWindowGetHandle(UiWindow *window);
 
 // Adds a control; ids are the caller's (above 0, unique in the window).
