@@ -304,7 +304,7 @@ void ShowHelp(int id)
 {
     for (const HelpBox &box : HELP_BOXES)
         if (box.id == id)
-            MessageBoxA(nullptr, EngLanguagesGetStringOrDefault(box.text_key, box.text),
+            MessageBoxA(UiWindowGetHandle(dialog.window), EngLanguagesGetStringOrDefault(box.text_key, box.text),
                         EngLanguagesGetStringOrDefault(box.caption_key, box.caption), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Window.h"
 
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -456,6 +458,35 @@ public:
         *y = shown.y;
         *width = shown.width;
         *height = shown.height;
+    }
+
+    unsigned long GetXWindow(UiWindow *window) override
+    {
+        GtkWidget *top = static_cast<GtkWidget *>(window->native);
+        GdkWindow *shown = gtk_widget_get_window(top);
+        if (!shown || !gtk_widget_get_mapped(top) || Iconified(top) || !GDK_IS_X11_WINDOW(shown))
+            return 0;
+        return gdk_x11_window_get_xid(shown);
+    }
+
+    void WaitForBox(UiWindow *, int answer_fd) override
+    {
+        // The program's windows are drawn on meanwhile; their input goes to
+        // an invisible grab, as it goes to a modal window while one is shown.
+        GtkWidget *grab = gtk_invisible_new();
+        gtk_grab_add(grab);
+        bool answered = false;
+        g_unix_fd_add(
+            answer_fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
+            [](gint, GIOCondition, gpointer done) -> gboolean {
+                *static_cast<bool *>(done) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &answered);
+        while (!answered)
+            g_main_context_iteration(nullptr, TRUE);
+        gtk_grab_remove(grab);
+        gtk_widget_destroy(grab);
     }
 
     void GetShownSize(UiWindow *window, int *width, int *height) override

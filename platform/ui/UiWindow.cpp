@@ -2,11 +2,16 @@
 // queue, the pump, and the null backend that tests answer through the hook.
 #include "platform/ui/UiWindowInternal.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <poll.h>
 
 namespace {
 
 UiTestHookCB test_hook = nullptr;
+// The windows that exist, oldest first.
+std::vector<UiWindow *> live_windows;
 bool test_null_backend = false;
 float test_dpi = 0.0f;
 
@@ -44,6 +49,13 @@ public:
         *y = control->y;
         *width = control->width;
         *height = control->height;
+    }
+    unsigned long GetXWindow(UiWindow *) override { return 0; }
+    void WaitForBox(UiWindow *, int answer_fd) override
+    {
+        pollfd answer = {answer_fd, POLLIN, 0};
+        while (poll(&answer, 1, -1) < 0 && errno == EINTR) {
+        }
     }
 };
 
@@ -135,6 +147,7 @@ UiWindow *UiWindowCreate(const _UiWindowParms *parms, UiEventCB callback, void *
         delete window;
         return nullptr;
     }
+    live_windows.push_back(window);
     return window;
 }
 
@@ -142,8 +155,27 @@ void UiWindowDestroy(UiWindow *window)
 {
     if (!window)
         return;
+    live_windows.erase(std::remove(live_windows.begin(), live_windows.end(), window), live_windows.end());
     window->backend->DestroyWindow(window);
     delete window;
+}
+
+HWND UiWindowGetHandle(UiWindow *window)
+{
+    return reinterpret_cast<HWND>(window);
+}
+
+UiWindow *UiWindowFromHandle(HWND handle)
+{
+    for (UiWindow *window : live_windows)
+        if (UiWindowGetHandle(window) == handle)
+            return window;
+    return nullptr;
+}
+
+UiWindow *UiWindowNewest()
+{
+    return live_windows.empty() ? nullptr : live_windows.back();
 }
 
 bool UiWindowAddControl(UiWindow *window, _UiControlKind kind, int id, int x, int y, int width, int height,

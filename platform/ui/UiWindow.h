@@ -20,6 +20,8 @@
 // Main thread only.
 #pragma once
 
+#include "platform/win32/Win32Types.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +73,11 @@ struct _UiWindowParms {
 // destroyed they take no input and stay below it.
 UiWindow *UiWindowCreate(const _UiWindowParms *parms, UiEventCB callback, void *user);
 void UiWindowDestroy(UiWindow *window);
+
+// The window as the owner of a message box (MessageBoxA): the box stays
+// above it, and the window takes no input until the box is answered. The
+// handle names no window of the window layer (IsWindow is false for it).
+HWND UiWindowGetHandle(UiWindow *window);
 
 // Adds a control; ids are the caller's (above 0, unique in the window).
 // False for a bad id or kind, or when the backend cannot make it.

@@ -49,6 +49,11 @@ public:
     virtual bool TextIsWhole(UiControl *control) = 0;
     virtual void GetShownSize(UiWindow *window, int *width, int *height) = 0;
     virtual void GetShownRect(UiControl *control, int *x, int *y, int *width, int *height) = 0;
+    // The window's X window, 0 when it has none (or is not shown).
+    virtual unsigned long GetXWindow(UiWindow *window) = 0;
+    // Until the descriptor of a box's answer can be read (or is closed):
+    // the window keeps being drawn and takes no input meanwhile.
+    virtual void WaitForBox(UiWindow *window, int answer_fd) = 0;
 };
 
 struct UiWindow {
@@ -75,6 +80,13 @@ void UiWindowPostEvent(UiWindow *window, _UiEventType type, int control_id);
 void UiWindowUserClicked(UiWindow *window, UiControl *control);
 // An item chosen by the user: stored, and an event when it is another one.
 void UiWindowUserChose(UiWindow *window, UiControl *control, int index);
+
+// Message boxes owned by a native window (Win32MessageBox.cpp): the window
+// behind a handle of UiWindowGetHandle (null for any other handle, or a
+// window destroyed since), and the newest window that exists (null when
+// none does).
+UiWindow *UiWindowFromHandle(HWND handle);
+UiWindow *UiWindowNewest();
 
 std::unique_ptr<UiBackend> UiMakeNullBackend();
 // Null when GTK cannot start (no display).

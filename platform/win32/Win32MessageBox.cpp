@@ -1,24 +1,172 @@
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/ui/UiWindowInternal.h"
 #include "platform/win32/Win32CodePage.h"
-#include "platform/win32/Win32Window.h"
-
-#include <SDL2/SDL.h>
+#include "platform/win32/Win32WindowInternal.h"
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-static std::atomic<PlatformMessageBoxHookCB> message_box_hook{nullptr};
+extern char **environ;
+
+namespace {
+
+std::atomic<PlatformMessageBoxHookCB> message_box_hook{nullptr};
 
 // Set once the program is asked to close; read and written by signal
 // handlers, so plain flags only.
-static volatile sig_atomic_t boxes_closed = 0;
+volatile sig_atomic_t boxes_closed = 0;
 // The process group of the box on screen, 0 when none.
-static volatile sig_atomic_t box_group = 0;
+volatile sig_atomic_t box_group = 0;
+
+// The program that shows the boxes, beside this one; the descriptor on
+// which it answers.
+const char BOX_PROGRAM[] = "HiveWatcherMessageBox";
+const int ANSWER_FD = 3;
+
+// The window a box belongs to: its X window (0 for none), and the native
+// window of this program's that waits for it, when it is one.
+struct BoxOwner {
+    unsigned long x_window = 0;
+    UiWindow *native = nullptr;
+};
+
+// The game's main window while it is on screen (not minimised: the
+// window manager would hide its box with it), or null.
+HWND ShownMainWindow()
+{
+    for (HWND hwnd : PlatformGetWindows())
+        if (hwnd->sdl && hwnd->visible && !hwnd->minimised)
+            return hwnd;
+    return nullptr;
+}
+
+// A box without an owner belongs to the game's window while that is shown,
+// else to the newest native window (the start-up dialog, the updater's).
+// Windows live on the display's thread: a box from another thread stands
+// alone.
+BoxOwner FindOwner(HWND owner)
+{
+    BoxOwner found;
+    if (!PlatformIsDisplayThread())
+        return found;
+    if (!owner)
+        owner = ShownMainWindow();
+    if (owner && IsWindow(owner)) {
+        if (owner->visible && !owner->minimised)
+            found.x_window = PlatformGetXWindow(owner);
+        return found;
+    }
+    found.native = owner ? UiWindowFromHandle(owner) : UiWindowNewest();
+    if (found.native)
+        found.x_window = found.native->backend->GetXWindow(found.native);
+    return found;
+}
+
+std::string BoxProgramPath()
+{
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0)
+        return std::string();
+    std::string path(self, static_cast<size_t>(length));
+    path.erase(path.rfind('/') + 1);
+    return path + BOX_PROGRAM;
+}
+
+const char *KindName(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: return "error";
+    case MB_ICONWARNING: return "warning";
+    case MB_ICONINFORMATION: return "information";
+    default: return "none";
+    }
+}
+
+// Starts the box's program with nothing of this one's but the answer's
+// descriptor (its standard descriptors on nothing), every signal at its
+// default, leading a process group of its own. Answers its process id, 0 when it could not be started.
+pid_t StartBoxProgram(const BoxOwner &owner, const char *text, const char *caption, UINT type, int answer_fd)
+{
+    const std::string program = BoxProgramPath();
+    const std::string parent = std::to_string(getpid());
+    const std::string owner_window = std::to_string(owner.x_window);
+    const std::string title = PlatformCp1252ToUtf8String(caption);
+    const std::string message = PlatformCp1252ToUtf8String(text);
+    const bool ask = (type & MB_TYPEMASK) == MB_YESNO;
+    const char *argv[] = {BOX_PROGRAM,    parent.c_str(), owner_window.c_str(), KindName(type), ask ? "yesno" : "ok",
+                          title.c_str(), message.c_str(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, answer_fd, ANSWER_FD);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, ANSWER_FD + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    pid_t box = 0;
+    const int failed = posix_spawn(&box, program.c_str(), &actions, &attributes, const_cast<char **>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
+        std::fprintf(stderr, "MessageBoxA: %s could not be started: %s\n", program.c_str(), std::strerror(failed));
+        return 0;
+    }
+    return box;
+}
+
+// Shows the box in its own process and waits for it: a close-down asked
+// for meanwhile ends the box with the program, and a box left by a killed
+// program ends itself. Answers the button pressed, or -1 when the box was
+// closed or could not be shown.
+int ShowBox(const BoxOwner &owner, const char *text, const char *caption, UINT type)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t box = StartBoxProgram(owner, text, caption, type, fds[1]);
+    close(fds[1]);
+    int pressed = -1;
+    if (box > 0) {
+        box_group = box;
+        // A close-down asked for while the box started.
+        if (boxes_closed)
+            kill(-box, SIGKILL);
+        if (owner.native)
+            owner.native->backend->WaitForBox(owner.native, fds[0]);
+        ssize_t got;
+        while ((got = read(fds[0], &pressed, sizeof(pressed))) < 0 && errno == EINTR) {
+        }
+        if (got != static_cast<ssize_t>(sizeof(pressed)))
+            pressed = -1;
+        int status = 0;
+        while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+        }
+        box_group = 0;
+    }
+    close(fds[0]);
+    return pressed;
+}
+
+} // namespace
 
 void PlatformCloseMessageBoxes()
 {
@@ -38,108 +186,17 @@ void PlatformSetMessageBoxHook(PlatformMessageBoxHookCB hook)
     message_box_hook = hook;
 }
 
-// A child process kills its whole group (itself and the helper process that
-// SDL's X11 box runs in) when the program that showed the box dies.
-static void EndBoxGroup(int)
-{
-    kill(0, SIGKILL);
-}
-
-// The box runs in a child process that leads a process group of its own, so
-// that a close-down asked for while it waits ends the box with the program:
-// the wait itself cannot be interrupted, and a box left on screen by a
-// killed program would stay there. Answers the button pressed, or -1 when
-// the box was closed or could not be shown.
-static int ShowBoxInChild(const SDL_MessageBoxData *data)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    // The child shares the program's display connection and must not write
-    // to it: SDL's box shows the cursor first when it is hidden, so it is
-    // shown here, and put back afterwards.
-    int cursor_shown = SDL_ShowCursor(SDL_QUERY);
-    SDL_ShowCursor(SDL_ENABLE);
-    pid_t parent = getpid();
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        setpgid(0, 0);
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, EndBoxGroup);
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
-        // SDL can show a message box without a window or an initialised
-        // video system.
-        int pressed = -1;
-        if (SDL_ShowMessageBox(data, &pressed) != 0)
-            pressed = -1;
-        ssize_t written = write(fds[1], &pressed, sizeof(pressed));
-        _exit(written == static_cast<ssize_t>(sizeof(pressed)) ? 0 : 1);
-    }
-    close(fds[1]);
-    int pressed = -1;
-    if (child > 0) {
-        // Set here too: the child may not have run yet when a signal comes.
-        setpgid(child, child);
-        box_group = child;
-        if (boxes_closed)
-            kill(-child, SIGKILL);
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        box_group = 0;
-        if (read(fds[0], &pressed, sizeof(pressed)) != static_cast<ssize_t>(sizeof(pressed)))
-            pressed = -1;
-    }
-    close(fds[0]);
-    if (cursor_shown == SDL_DISABLE)
-        SDL_ShowCursor(SDL_DISABLE);
-    return pressed;
-}
-
-static int ShowSdlMessageBox(const char *text, const char *caption, UINT type)
-{
-    Uint32 flags = 0;
-    switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: flags = SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONWARNING: flags = SDL_MESSAGEBOX_WARNING; break;
-    case MB_ICONINFORMATION: flags = SDL_MESSAGEBOX_INFORMATION; break;
-    default: break;
-    }
-
-    // Escape closes a box with one button, as Return does.
-    SDL_MessageBoxButtonData ok_button = {
-        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
-    SDL_MessageBoxButtonData yes_no[2] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
-    };
-    bool ask = (type & MB_TYPEMASK) == MB_YESNO;
-
-    std::string title = PlatformCp1252ToUtf8String(caption);
-    std::string message = PlatformCp1252ToUtf8String(text);
-    SDL_MessageBoxData data = {};
-    data.flags = flags;
-    data.title = title.c_str();
-    data.message = message.c_str();
-    data.numbuttons = ask ? 2 : 1;
-    data.buttons = ask ? yes_no : &ok_button;
-
-    int pressed = ShowBoxInChild(&data);
-    if (pressed < 0)
-        return ask ? IDNO : IDOK;
-    return pressed;
-}
-
-int MessageBoxA(HWND, const char *text, const char *caption, UINT type)
+int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type)
 {
     PlatformMessageBoxHookCB hook = message_box_hook;
     if (hook)
         return hook(text, caption, type);
+    const bool ask = (type & MB_TYPEMASK) == MB_YESNO;
     // Once the program is closing, or without a display, no box holds it up.
     if (boxes_closed || PlatformIsDisplayLost())
-        return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
-    return ShowSdlMessageBox(text, caption, type);
+        return ask ? IDNO : IDOK;
+    const int pressed = ShowBox(FindOwner(owner), text, caption, type);
+    if (pressed != IDOK && pressed != IDYES && pressed != IDNO)
+        return ask ? IDNO : IDOK;
+    return pressed;
 }

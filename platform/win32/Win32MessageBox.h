@@ -1,7 +1,12 @@
-// System message boxes. The desktop backend shows an SDL message box, its
-// 1252 title and text converted to UTF-8; a test installs its own answer
-// through PlatformSetMessageBoxHook (which sees the program's 1252 text), so
-// no modal box ever appears in a test run.
+// System message boxes. Each box is a GTK window shown by a small program
+// of its own (HiveWatcherMessageBox, beside the program), started clean:
+// its own display connection, none of the program's descriptors but the
+// one it answers on, so nothing it does on the desktop reaches the
+// program's connection, files or close-down. Its 1252 title and text are
+// converted to UTF-8. A box belongs to its owner's window (see
+// MessageBoxA); a box that cannot be shown answers as Escape would. A test
+// installs its own answer through PlatformSetMessageBoxHook (which sees the
+// program's 1252 text), so no modal box ever appears in a unit test.
 #pragma once
 
 #include "platform/win32/Win32Types.h"
@@ -26,7 +31,12 @@ void PlatformSetMessageBoxHook(PlatformMessageBoxHookCB hook);
 
 // Shows the box and waits for its answer; a box that is closed without one
 // (see below) answers as Escape would: IDOK, or IDNO to a question.
-int MessageBoxA(HWND hwnd, const char *text, const char *caption, UINT type);
+// Return presses OK or Yes. The owner is a window of the program's (an
+// HWND, or a native window's UiWindowGetHandle); null stands for the game's
+// main window while it is shown, else the newest native window. The box
+// stays above its owner, which takes no input until the box is answered: a
+// native window is drawn on meanwhile, the game's is not (its loop waits).
+int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type);
 
 // The program is closing (SIGTERM, SIGINT): the box on screen goes at once
 // and no other is shown. Safe to call from a signal handler.

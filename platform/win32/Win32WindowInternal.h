@@ -43,6 +43,8 @@ bool PlatformRequestFrameExtents(SDL_Window *window);
 // window's connection; false without a window on X or with the pointer on
 // another screen.
 bool PlatformQueryPointer(int *x, int *y);
+// The window's X window; 0 for a headless window or another display.
+unsigned long PlatformGetXWindow(HWND hwnd);
 // The thread that started the display (PlatformStartDisplay) is asking.
 bool PlatformIsDisplayThread();
 // Queues the display's pending events as messages (PeekMessageA calls it);

@@ -2,8 +2,10 @@
 // ask for it: whether one runs at all, and the frame it will draw around a
 // window before that window is shown. The manager publishes the frame as
 // the window's frame extents once asked; SDL reads them from there. Also
-// the pointer's place, asked of the X server itself. Kept apart from the
-// window code: Xlib's header defines common words as macros.
+// the pointer's place, asked of the X server itself, and a window's X
+// window, by which a message box (another program) is made to belong to
+// it. Kept apart from the window code: Xlib's header defines common words
+// as macros.
 #include "platform/win32/Win32WindowInternal.h"
 
 #include <SDL2/SDL.h>
@@ -80,4 +82,13 @@ bool PlatformQueryPointer(int *x, int *y)
         return true;
     }
     return false;
+}
+
+unsigned long PlatformGetXWindow(HWND hwnd)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!hwnd || !hwnd->sdl || !SDL_GetWindowWMInfo(hwnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
 }

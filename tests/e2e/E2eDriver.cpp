@@ -387,6 +387,61 @@ void E2eTest::SaveShot(const std::string &name)
     EXPECT_TRUE(XDisplay::SavePng(file, Shot())) << file;
 }
 
+void E2eTest::SaveScreen(const std::string &name)
+{
+    const std::string file = std::string(HW_SCREENSHOT_DIR) + "/" + name + ".png";
+    Screen screen;
+    EXPECT_TRUE(m_display->Capture(&screen) && XDisplay::SavePng(file, screen)) << file;
+}
+
+bool E2eTest::FindMessageBox(XWindowDetails *box, Screen *face)
+{
+    for (const XWindowDetails &shown : m_display->ShownWindowDetails()) {
+        const XWindowRect &r = shown.rect;
+        Screen read;
+        if (shown.program != MESSAGE_BOX_PROGRAM || !m_display->Capture(&read, r.x, r.y, r.width, r.height))
+            continue;
+        bool corners_lit = true;
+        for (const auto &[x, y] :
+             {std::pair{4, 4}, std::pair{r.width - 5, 4}, std::pair{4, r.height - 5}, std::pair{r.width - 5, r.height - 5}})
+            corners_lit = corners_lit && Brightness(read.At(x, y)) > 600;
+        const bool text =
+            std::any_of(read.pixels.begin(), read.pixels.end(), [](uint32_t p) { return Brightness(p) < 200; });
+        if (corners_lit && text) {
+            *box = shown;
+            if (face)
+                *face = std::move(read);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool E2eTest::WaitForMessageBox(XWindowDetails *box, double seconds)
+{
+    return WaitFor([&](const Screen &) { return FindMessageBox(box); }, seconds);
+}
+
+bool E2eTest::WaitForNoMessageBox(double seconds)
+{
+    const double end = Seconds() + seconds;
+    do {
+        const std::vector<XWindowDetails> shown = m_display->ShownWindowDetails();
+        if (std::none_of(shown.begin(), shown.end(),
+                         [](const XWindowDetails &window) { return window.program == MESSAGE_BOX_PROGRAM; }))
+            return true;
+        Sleep(100);
+    } while (Seconds() < end);
+    return false;
+}
+
+void E2eTest::BoxButton(const XWindowDetails &box, int from_right, int buttons, int *x, int *y)
+{
+    const int width = box.rect.width / buttons;
+    *x = box.rect.x + box.rect.width - width * from_right - width / 2;
+    *y = box.rect.y + box.rect.height - 18;
+}
+
 bool E2eTest::WaitFor(const std::function<bool(const Screen &)> &condition, double seconds)
 {
     const double end = Seconds() + seconds;

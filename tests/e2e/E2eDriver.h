@@ -119,6 +119,21 @@ protected:
     bool WaitFor(const std::function<bool(const Screen &)> &condition, double seconds = 30);
     // The last lines of the program's log file, for failure messages.
     static std::string ProgramLogTail();
+    // The program that shows the program's message boxes, by its windows'
+    // class name.
+    static constexpr const char *MESSAGE_BOX_PROGRAM = "HiveWatcherMessageBox";
+    // A message box shown drawn (its light face with its dark text), with
+    // its face read into `face` when asked; false when none is.
+    bool FindMessageBox(XWindowDetails *box, Screen *face = nullptr);
+    // Waits until one shows; false when none does in time.
+    bool WaitForMessageBox(XWindowDetails *box, double seconds = 30);
+    // Waits until no message box is shown; false when one still is.
+    bool WaitForNoMessageBox(double seconds = 10);
+    // The middle of a box's button, counted from the right (0 is OK, or
+    // Yes; 1 is No): the buttons share the box's bottom row.
+    static void BoxButton(const XWindowDetails &box, int from_right, int buttons, int *x, int *y);
+    // The whole screen, saved to <build>/screens/<name>.png.
+    void SaveScreen(const std::string &name);
     // After an action that changes screens: waits until the screen differs
     // from `before` and then holds still (fades done), and answers the
     // settled shot through `after`.

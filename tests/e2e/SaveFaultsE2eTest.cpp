@@ -236,9 +236,8 @@ TEST_F(SaveFaultsE2eTest, SigtermEndsAMessageBoxWithTheProgram)
     ASSERT_TRUE(WaitFor(DialogShown));
     m_display->Click(WINDOWED_X, WINDOWED_Y);
     m_display->Click(PLAY_X, PLAY_Y);
-    ASSERT_TRUE(WaitFor([](const Screen &s) {
-        return !DialogShown(s) && !PlayersScreenDrawn(s) && LitPoints(s, 220, 180, 200, 120) > 0;
-    }));
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
     SaveShot("MessageBoxBeforeSigterm");
     EXPECT_EQ(StopProgram(2), 0);
     EXPECT_TRUE(NothingShownWithin(2));

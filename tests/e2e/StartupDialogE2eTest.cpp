@@ -8,7 +8,8 @@
 // Escape on the dialog itself ends the program without a game.
 // "Check For New Version", pressed in the dialog, shows the updater's
 // window drawn with its texts while the dialog waits, and the dialog
-// answers PLAY afterwards.
+// answers PLAY afterwards. The dialog's message boxes belong to it: a "?"
+// box stays above it under openbox and the dialog takes nothing meanwhile.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/WindowManager.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,11 +28,16 @@ namespace {
 
 using namespace e2e;
 
-// A message box: neither the dialog nor the game, and something drawn in the
-// middle of the screen (the boxes are dark, so look for any lit point).
-bool MessageBoxShown(const Screen &screen)
+// The internet test's boxes by their title and icon: 'i' its notes, 'e'
+// its failure (the red icon of an error), 'w' its question (a warning).
+char InternetTestBoxKind(const XWindowDetails &box, const Screen &face)
 {
-    return !DialogShown(screen) && !PlayersScreenDrawn(screen) && LitPoints(screen, 220, 180, 200, 120) > 0;
+    if (box.title == "Internet Test")
+        return 'i';
+    const int red = std::count_if(face.pixels.begin(), face.pixels.end(), [](uint32_t p) {
+        return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+    });
+    return red > 50 ? 'e' : 'w';
 }
 
 // The dialog's client area, centred on the screen, and its controls' middles
@@ -134,27 +142,38 @@ TEST_F(StartupDialogE2eTest, AFirstStartAsksThroughTheDialogAndPlayOpensTheGame)
 
     m_display->Click(WINDOWED_X, WINDOWED_Y);
     m_display->Click(PLAY_X, PLAY_Y);
-    // The internet test's boxes, each answered with Escape (OK, or No to
-    // "Try Again ?"), until the game's window is there.
-    bool box_saved = false;
+    // The internet test's boxes until the game's window is there: its
+    // notes (information) answered with Return, its failure (an error)
+    // with Escape, and "Try Again ?" (a warning with Yes and No) first
+    // with Return (Yes: the test runs again), then with a click on No.
+    // Each box has the keyboard while it is up.
+    std::map<char, int> seen;
+    pid_t answered = 0;
     ASSERT_TRUE(WaitFor(
         [&](const Screen &screen) {
             if (PlayersScreenDrawn(screen))
                 return true;
-            if (MessageBoxShown(screen)) {
-                if (!box_saved)
-                    XDisplay::SavePng(HW_SCREENSHOT_DIR "/InternetTestBox.png", screen);
-                box_saved = true;
-                // Without a window manager the keyboard follows the pointer.
+            XWindowDetails box;
+            Screen face;
+            if (!FindMessageBox(&box, &face) || box.pid == answered)
+                return false;
+            const char kind = InternetTestBoxKind(box, face);
+            if (seen[kind]++ == 0)
+                SaveScreen(std::string("MessageBoxAlone_") + kind);
+            if (kind == 'w' && seen[kind] > 1) {
                 int x, y;
-                if (FindTopLeftLitPixel(screen, &x, &y))
-                    m_display->MoveTo(x + 8, y + 8);
-                Key("Escape");
+                BoxButton(box, 1, 2, &x, &y);
+                m_display->Click(x, y);
+            } else {
+                Key(kind == 'e' ? "Escape" : "Return");
             }
+            answered = box.pid;
             return false;
         },
         90));
-    EXPECT_TRUE(box_saved) << "the internet test said nothing";
+    EXPECT_GE(seen['i'], 2) << "the internet test's notes";
+    EXPECT_EQ(seen['e'], 2) << "the test failed twice";
+    EXPECT_EQ(seen['w'], 2) << "Try Again ? was asked twice";
     SaveShot("PlayersAfterDialog");
     EXPECT_EQ(StopProgram(), 0);
 
@@ -317,6 +336,77 @@ TEST_F(StartupDialogUpdaterE2eTest, CheckForNewVersionDrawsItsWindowAndTheDialog
     ASSERT_TRUE(DialogShown(Shot())) << "the PLAY pressed while the check window was up was taken";
     SaveShot("DialogAfterUpdater");
     PlayWindowed(false);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// Under a window manager, a "?" box belongs to the dialog: it stays above
+// the dialog when the dialog is clicked, the dialog takes nothing while the
+// box is up, a click on OK answers the box, and the dialog answers again.
+TEST_F(StartupDialogE2eTest, AHelpBoxStaysAboveTheDialogUnderAWindowManager)
+{
+    e2e::WindowManager openbox(m_display->Name(), 0);
+    ASSERT_TRUE(openbox.Ok()) << openbox.Error();
+    StartToDialog(false);
+    // The "?" beside Anti-Aliasing.
+    m_display->Click(DIALOG_LEFT + 375, DIALOG_TOP + 259);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    SaveScreen("MessageBoxInformationOverDialog");
+    EXPECT_EQ(box.title, "Anti-Aliasing");
+    const auto stacking = [&] {
+        std::vector<unsigned long> ids;
+        for (const XWindowDetails &window : m_display->ShownWindowDetails())
+            ids.push_back(window.id);
+        return ids;
+    };
+    std::vector<unsigned long> ids = stacking();
+    const auto box_place = std::find(ids.begin(), ids.end(), box.id);
+    const auto dialog_place = std::find(ids.begin(), ids.end(), box.transient_for);
+    ASSERT_NE(dialog_place, ids.end()) << "the box does not belong to a window on screen";
+    EXPECT_GT(box_place, dialog_place);
+    Screen with_box;
+    ASSERT_TRUE(m_display->Capture(&with_box));
+
+    // A click on the dialog's Windowed button, and one on its face.
+    m_display->Click(WINDOWED_X, WINDOWED_Y);
+    m_display->Click(DIALOG_FACE_X, DIALOG_FACE_Y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Screen clicked;
+    ASSERT_TRUE(m_display->Capture(&clicked));
+    SaveScreen("MessageBoxOverDialogAfterClick");
+    EXPECT_LT(ChangedWithin(with_box, clicked, 0, 0, clicked.width, clicked.height), 0.001)
+        << "the box went under the dialog, or the dialog took the click";
+    ids = stacking();
+    EXPECT_GT(std::find(ids.begin(), ids.end(), box.id), std::find(ids.begin(), ids.end(), box.transient_for));
+
+    int x, y;
+    BoxButton(box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    ASSERT_TRUE(WaitForNoMessageBox());
+    ASSERT_TRUE(WaitFor(DialogShown));
+    PlayWindowed(true);
+    EXPECT_EQ(ReadSettingsFile().windowed, 1) << "the dialog did not answer after the box";
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// PLAY writes the choices; when that fails, the error box belongs to the
+// dialog that is still up. Return answers it, and the game opens.
+TEST_F(StartupDialogE2eTest, AFailedWriteOfTheChoicesSaysSoOverTheDialog)
+{
+    StartToDialog(true);
+    std::filesystem::create_directories(modules_test::SettingsFile().string() + ".tmp");
+    m_display->Click(PLAY_X, PLAY_Y);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    SaveScreen("MessageBoxErrorOverDialog");
+    EXPECT_EQ(box.title, "Problem Creating to Resolution File");
+    bool over_dialog = false;
+    for (const XWindowDetails &window : m_display->ShownWindowDetails())
+        over_dialog = over_dialog || (window.id == box.transient_for && window.program == "HiveWatcher");
+    EXPECT_TRUE(over_dialog) << "the box does not belong to the dialog";
+    Key("Return");
+    ASSERT_TRUE(WaitForNoMessageBox());
+    ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
     EXPECT_EQ(StopProgram(), 0);
 }
 

@@ -102,22 +102,20 @@ protected:
         if (windowed)
             m_display->Click(WINDOWED_X, WINDOWED_Y);
         m_display->Click(PLAY_X, PLAY_Y);
+        pid_t answered = 0;
         return WaitFor(
             [&](const Screen &screen) {
                 if (arrived(screen))
                     return true;
-                // The boxes are dark: any lit point in the middle of a
-                // screen that is neither the dialog nor the game's.
-                if (DialogShown(screen) || PlayersScreenDrawn(screen) || LitPoints(screen, 220, 180, 200, 120) == 0)
+                // Each box has the keyboard while it is up.
+                XWindowDetails box;
+                if (!FindMessageBox(&box) || box.pid == answered)
                     return false;
                 if (!*box_seen)
-                    XDisplay::SavePng(HW_SCREENSHOT_DIR "/" + shot_prefix + "InternetTestBox.png", screen);
+                    SaveScreen(shot_prefix + "InternetTestBox");
                 *box_seen = true;
-                // Without a window manager the keyboard follows the pointer.
-                int x, y;
-                if (FindTopLeftLitPixel(screen, &x, &y))
-                    m_display->MoveTo(x + 8, y + 8);
                 Key("Escape");
+                answered = box.pid;
                 return false;
             },
             90);

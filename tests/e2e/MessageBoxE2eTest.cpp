@@ -1,0 +1,224 @@
+// The program's message boxes over a running game, with the real program:
+// a save that fails in play (the sleep's save, announced by a login manager
+// played by the test on a private system bus, with a folder in the way of
+// the saved game's file) shows its error box over the game's window. The
+// box belongs to that window, holds none of the program's descriptors but
+// the one it answers on, and OK, by a click or by Return, lets the play go
+// on drawn; the delay of the sleep is let go as soon as the box is answered.
+// A box waiting when the X server goes away, or when the program is killed,
+// goes with the program, and only the program saves.
+#include "tests/e2e/PlayE2eSteps.h"
+#include "tests/fixtures/dbus/LoginManager.h"
+
+#include "modules/UserClass.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+// The login manager's default limit on a delay.
+const double DELAY_LIMIT_SECONDS = 5;
+
+// A process's open descriptors, by number, each by what it is open on: a
+// file's path, or a pipe's or socket's inode. Event counters all show as
+// one anonymous inode: theirs is told apart by the counter's own id.
+std::map<int, std::string> Descriptors(pid_t pid)
+{
+    std::map<int, std::string> open;
+    std::error_code error;
+    const fs::path process = "/proc/" + std::to_string(pid);
+    for (const fs::directory_entry &entry : fs::directory_iterator(process / "fd", error)) {
+        std::error_code unreadable;
+        std::string target = fs::read_symlink(entry.path(), unreadable).string();
+        if (unreadable)
+            continue;
+        const std::string fd = entry.path().filename().string();
+        if (target.rfind("anon_inode:", 0) == 0) {
+            std::ifstream info(process / "fdinfo" / fd);
+            std::string line, id = "#" + fd;
+            while (std::getline(info, line))
+                if (line.rfind("eventfd-id:", 0) == 0)
+                    id = line;
+            target += id;
+        }
+        open[std::stoi(fd)] = target;
+    }
+    return open;
+}
+
+bool ProcessGone(pid_t pid, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        if (kill(pid, 0) != 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+int LinesOfLog(const std::string &text)
+{
+    std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");
+    std::string line;
+    int found = 0;
+    while (std::getline(file, line))
+        found += line.find(text) != std::string::npos;
+    return found;
+}
+
+class MessageBoxE2eTest : public PlayingE2eTest {
+protected:
+    void TearDown() override
+    {
+        PlayingE2eTest::TearDown();
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+
+    void StartBus()
+    {
+        ASSERT_TRUE(bus.Start(true)) << bus.Error();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
+    }
+
+    // Ada's game with a turret, the program holding its delay of the next
+    // sleep, and a folder where the saved game's file is written first: the
+    // next save of the game fails.
+    void PlayWithASaveThatWillFail()
+    {
+        ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
+        fs::create_directories(modules_test::UsersFolder() / "Ada_SavedGame00.dat.tmp");
+    }
+
+    // The sleep is announced; its save fails and says so in a box over the
+    // game's window, while the program holds the sleep's delay.
+    void SleepToTheBox(XWindowDetails *box)
+    {
+        int x, y, width, height;
+        ASSERT_TRUE(m_display->LargestWindow(&x, &y, &width, &height));
+        bus.EmitPrepareForSleep(true);
+        ASSERT_TRUE(WaitForMessageBox(box)) << "no box said that the save failed";
+        EXPECT_EQ(box->title, "Problem Saving Game");
+        EXPECT_NE(box->pid, 0) << "the box does not say its process";
+        bool over_game = false;
+        for (const XWindowDetails &window : m_display->ShownWindowDetails())
+            over_game = over_game || (window.id == box->transient_for && window.rect.width == CLIENT_WIDTH &&
+                                      window.rect.height == CLIENT_HEIGHT);
+        EXPECT_TRUE(over_game) << "the box does not belong to the game's window";
+        EXPECT_EQ(bus.DelaysHeld(), 1);
+    }
+
+    pid_t Program()
+    {
+        for (const XWindowDetails &window : m_display->ShownWindowDetails())
+            if (window.program != MESSAGE_BOX_PROGRAM && window.pid != 0)
+                return window.pid;
+        return 0;
+    }
+
+    LoginManager bus;
+};
+
+// OK on the box, by a click and by Return: the delay goes at once, the wake
+// draws the play again where the box was, and the play goes on to a clean
+// end.
+TEST_F(MessageBoxE2eTest, AFailedSaveInPlayShowsItsBoxAndOkGoesOnWithThePlay)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    for (const bool by_click : {true, false}) {
+        SCOPED_TRACE(by_click ? "OK clicked" : "Return pressed");
+        ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+        const Screen before = Shot();
+        XWindowDetails box;
+        ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
+        SaveScreen(by_click ? "MessageBoxErrorOverGame" : "MessageBoxErrorOverGameReturn");
+
+        // The box's process holds the pipe it answers on, which the program
+        // reads, its standard descriptors on nothing, and what it opened
+        // itself (its own display connection): nothing else of the
+        // program's, its delay of the sleep among them.
+        const pid_t program = Program();
+        ASSERT_NE(program, 0);
+        const std::map<int, std::string> box_open = Descriptors(box.pid);
+        std::set<std::string> programs;
+        for (const auto &[fd, target] : Descriptors(program))
+            programs.insert(target);
+        for (int fd : {0, 1, 2})
+            EXPECT_EQ(box_open.count(fd) ? box_open.at(fd) : "", "/dev/null") << "descriptor " << fd;
+        ASSERT_EQ(box_open.count(3), 1u);
+        EXPECT_EQ(box_open.at(3).rfind("pipe:", 0), 0u) << box_open.at(3);
+        EXPECT_EQ(programs.count(box_open.at(3)), 1u) << "the program does not read the box's answer";
+        for (const auto &[fd, target] : box_open)
+            if (fd > 3)
+                EXPECT_EQ(programs.count(target), 0u) << "the box holds the program's " << target;
+
+        if (by_click) {
+            int x, y;
+            BoxButton(box, 0, 1, &x, &y);
+            m_display->Click(x, y);
+        } else {
+            Key("Return");
+        }
+        EXPECT_TRUE(WaitForNoMessageBox());
+        EXPECT_TRUE(ProcessGone(box.pid, 5));
+        // Let go at once: well before the login manager's limit.
+        const auto answered = std::chrono::steady_clock::now();
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count(), 1.0);
+
+        // Awake, the play is drawn again, where the box was too.
+        bus.EmitPrepareForSleep(false);
+        Screen awake;
+        ASSERT_TRUE(WaitFor([&](const Screen &now) {
+            awake = now;
+            return ChangedIn(before, now, 100, 0, 540, 450) < 0.02;
+        })) << "the play was not drawn again";
+        SaveShot(by_click ? "MessageBoxPlayAfterClick" : "MessageBoxPlayAfterReturn");
+        ParkPointer();
+        Key("space");
+        EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(awake, now, 100, 452, 360, 26) > 0.01; }, 60))
+            << "the play did not go on";
+        EXPECT_EQ(StopProgram(), 0);
+    }
+}
+
+// A box waiting when the X server goes away, or when the program is killed
+// outright: the box goes with the program. With the display lost, the
+// program alone saves and says why, once.
+TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    for (const bool display_lost : {false, true}) {
+        SCOPED_TRACE(display_lost ? "display lost" : "program killed");
+        ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+        XWindowDetails box;
+        ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
+        if (display_lost) {
+            m_display.reset();
+            EXPECT_EQ(WaitForExit(10), 1);
+            EXPECT_TRUE(ProcessGone(box.pid, 5));
+            EXPECT_EQ(LinesOfLog("The connection to the display was lost."), 1) << ProgramLogTail();
+            EXPECT_EQ(LinesOfLog("Exiting main program."), 1) << ProgramLogTail();
+            // The record the program saved is whole.
+            UserClass ada(nullptr, nullptr, 0, UFM_ENCIPHERED_OR_PLAIN);
+            EXPECT_TRUE(ada.LoadUser("Ada", 0, nullptr, nullptr)) << ProgramLogTail();
+        } else {
+            KillProgram();
+            EXPECT_TRUE(ProcessGone(box.pid, 5));
+            EXPECT_TRUE(WaitForNoMessageBox(5));
+        }
+    }
+}
+
+} // namespace
