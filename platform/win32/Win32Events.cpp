@@ -17,6 +17,9 @@ const LPARAM KEY_ALT_HELD = LPARAM(1) << 29;
 const LPARAM KEY_WAS_DOWN = LPARAM(1) << 30;
 const LPARAM KEY_RELEASED = LPARAM(1) << 31;
 
+// Set when a box over the game's window was answered (main thread only).
+bool drop_box_time_input = false;
+
 struct ScancodeKey {
     SDL_Scancode scancode;
     int key;
@@ -334,10 +337,24 @@ void PostSettledSizeMove(HWND hwnd)
 
 } // namespace
 
+void PlatformWindowDropInputFromBoxTime()
+{
+    drop_box_time_input = true;
+}
+
 void PlatformWindowQueueDisplayEvents()
 {
     if (PlatformIsHeadless() || !SDL_WasInit(SDL_INIT_VIDEO) || !PlatformIsDisplayThread())
         return;
+    if (drop_box_time_input) {
+        // Read here, in the main loop, rather than in the box's wait: a
+        // display lost on this read is then not met in the middle of the
+        // save that showed the box.
+        drop_box_time_input = false;
+        SDL_PumpEvents();
+        for (Uint32 type : {SDL_KEYDOWN, SDL_TEXTINPUT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL})
+            SDL_FlushEvent(type);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         PostEvent(event);

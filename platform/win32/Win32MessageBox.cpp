@@ -161,6 +161,9 @@ int ShowBox(const BoxOwner &owner, const char *text, const char *caption, UINT t
         while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
         }
         box_group = 0;
+        // The game's window waited without reading its input meanwhile.
+        if (owner.x_window != 0 && !owner.native)
+            PlatformWindowDropInputFromBoxTime();
     }
     close(fds[0]);
     return pressed;

@@ -50,3 +50,8 @@ bool PlatformIsDisplayThread();
 // Queues the display's pending events as messages (PeekMessageA calls it);
 // only on the display's thread.
 void PlatformWindowQueueDisplayEvents();
+// A message box that belonged to the game's window has been answered: the
+// presses, keys and wheel turns that reached the window while the box was
+// up are dropped at the next queueing, as a window that is disabled under
+// its box takes none. Releases stay, so no key or button is left held.
+void PlatformWindowDropInputFromBoxTime();

@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 
 // The login manager's default limit on a delay.
 const double DELAY_LIMIT_SECONDS = 5;
+// The bottom bar's MENU button, in the game's 640 x 480 units.
+const float MENU_BUTTON_X = 600, MENU_BUTTON_Y = 465;
 
 // A process's open descriptors, by number, each by what it is open on: a
 // file's path, or a pipe's or socket's inode. Event counters all show as
@@ -163,6 +165,10 @@ TEST_F(MessageBoxE2eTest, AFailedSaveInPlayShowsItsBoxAndOkGoesOnWithThePlay)
             if (fd > 3)
                 EXPECT_EQ(programs.count(target), 0u) << "the box holds the program's " << target;
 
+        // A click on the game's MENU button, beside the box, is not taken:
+        // the game's window takes no input while its box is up.
+        Click(MENU_BUTTON_X, MENU_BUTTON_Y);
+
         if (by_click) {
             int x, y;
             BoxButton(box, 0, 1, &x, &y);
@@ -177,7 +183,8 @@ TEST_F(MessageBoxE2eTest, AFailedSaveInPlayShowsItsBoxAndOkGoesOnWithThePlay)
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count(), 1.0);
 
-        // Awake, the play is drawn again, where the box was too.
+        // Awake, the play is drawn again, where the box was too, and not
+        // the Pause screen that the click on MENU would have opened.
         bus.EmitPrepareForSleep(false);
         Screen awake;
         ASSERT_TRUE(WaitFor([&](const Screen &now) {
