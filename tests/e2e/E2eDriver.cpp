@@ -465,6 +465,16 @@ std::string E2eTest::ProgramLogTail()
     return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
 }
 
+int E2eTest::ProgramLogLinesWith(const std::string &text)
+{
+    std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");
+    std::string line;
+    int found = 0;
+    while (std::getline(file, line))
+        found += line.find(text) != std::string::npos;
+    return found;
+}
+
 bool E2eTest::WaitForNewScreen(const Screen &before, Screen *after, double seconds)
 {
     Screen last;

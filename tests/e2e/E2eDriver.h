@@ -119,6 +119,8 @@ protected:
     bool WaitFor(const std::function<bool(const Screen &)> &condition, double seconds = 30);
     // The last lines of the program's log file, for failure messages.
     static std::string ProgramLogTail();
+    // How many lines of the program's log hold the text.
+    static int ProgramLogLinesWith(const std::string &text);
     // The program that shows the program's message boxes, by its windows'
     // class name.
     static constexpr const char *MESSAGE_BOX_PROGRAM = "HiveWatcherMessageBox";

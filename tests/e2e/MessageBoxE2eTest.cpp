@@ -69,16 +69,6 @@ bool ProcessGone(pid_t pid, double seconds)
     return false;
 }
 
-int LinesOfLog(const std::string &text)
-{
-    std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");
-    std::string line;
-    int found = 0;
-    while (std::getline(file, line))
-        found += line.find(text) != std::string::npos;
-    return found;
-}
-
 class MessageBoxE2eTest : public PlayingE2eTest {
 protected:
     void TearDown() override
@@ -215,8 +205,8 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
             m_display.reset();
             EXPECT_EQ(WaitForExit(10), 1);
             EXPECT_TRUE(ProcessGone(box.pid, 5));
-            EXPECT_EQ(LinesOfLog("The connection to the display was lost."), 1) << ProgramLogTail();
-            EXPECT_EQ(LinesOfLog("Exiting main program."), 1) << ProgramLogTail();
+            EXPECT_EQ(ProgramLogLinesWith("The connection to the display was lost."), 1) << ProgramLogTail();
+            EXPECT_EQ(ProgramLogLinesWith("Exiting main program."), 1) << ProgramLogTail();
             // The record the program saved is whole.
             UserClass ada(nullptr, nullptr, 0, UFM_ENCIPHERED_OR_PLAIN);
             EXPECT_TRUE(ada.LoadUser("Ada", 0, nullptr, nullptr)) << ProgramLogTail();

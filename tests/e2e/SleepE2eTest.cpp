@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -57,17 +56,6 @@ ino_t RecordInode()
     struct stat info;
     const std::string file = (modules_test::UsersFolder() / "Ada.usr").string();
     return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
-// The lines of the program's log that hold a text.
-int LogLinesWith(const std::string &text)
-{
-    std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");
-    std::string line;
-    int found = 0;
-    while (std::getline(file, line))
-        found += line.find(text) != std::string::npos;
-    return found;
 }
 
 // The bottom bar's start/pause button and menu button, by their middles.
@@ -219,7 +207,7 @@ void SleepE2eTest::ClickAfterTheWake(bool warp)
     ASSERT_NO_FATAL_FAILURE(GoToSleep());
     bus.EmitPrepareForSleep(false);
     // Awake (its pictures made anew), the game takes the click.
-    ASSERT_TRUE(LoginManager::WaitFor([&] { return LogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
         << ProgramLogTail();
     const Screen awake = Shot();
     SaveShot(shots + "Awake");
@@ -250,7 +238,7 @@ TEST_F(SleepE2eTest, ASleepWhoseBusGoesAwayWakesThePlay)
 
     bus.StopBus();
     const std::string line = "The system bus went away during the computer's sleep: the program wakes";
-    EXPECT_TRUE(LoginManager::WaitFor([&] { return LogLinesWith(line) == 1; }, 1)) << ProgramLogTail();
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, 1)) << ProgramLogTail();
     Screen awake;
     ASSERT_TRUE(WaitFor([&](const Screen &now) {
         awake = now;
@@ -264,8 +252,8 @@ TEST_F(SleepE2eTest, ASleepWhoseBusGoesAwayWakesThePlay)
     ASSERT_TRUE(WaitForNewScreen(awake)) << ProgramLogTail();
     SaveShot("SleepBusGonePause");
     EXPECT_EQ(StopProgram(), 0);
-    EXPECT_EQ(LogLinesWith(line), 1);
-    EXPECT_EQ(LogLinesWith("The system bus went away"), 1);
+    EXPECT_EQ(ProgramLogLinesWith(line), 1);
+    EXPECT_EQ(ProgramLogLinesWith("The system bus went away"), 1);
 }
 
 TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
@@ -289,7 +277,7 @@ TEST_F(SleepE2eTest, WithoutALoginManagerTheProgramPlaysAsBefore)
     SaveShot("SleepNoLoginManager");
     EXPECT_EQ(StopProgram(), 0);
 
-    EXPECT_EQ(LogLinesWith("The login manager gives no delay before the computer sleeps"), 1) << ProgramLogTail();
+    EXPECT_EQ(ProgramLogLinesWith("The login manager gives no delay before the computer sleeps"), 1) << ProgramLogTail();
 }
 
 } // namespace
