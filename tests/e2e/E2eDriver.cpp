@@ -465,6 +465,17 @@ std::string E2eTest::ProgramLogTail()
     return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
 }
 
+bool E2eTest::ProcessGone(pid_t pid, double seconds)
+{
+    const double end = Seconds() + seconds;
+    do {
+        if (kill(pid, 0) != 0)
+            return true;
+        Sleep(50);
+    } while (Seconds() < end);
+    return false;
+}
+
 int E2eTest::ProgramLogLinesWith(const std::string &text)
 {
     std::ifstream file(modules_test::ProductFolder() / "LogFile.txt");

@@ -121,6 +121,9 @@ protected:
     static std::string ProgramLogTail();
     // How many lines of the program's log hold the text.
     static int ProgramLogLinesWith(const std::string &text);
+    // Waits until a process (a box's, say) is gone; false when it is still
+    // there after the time given.
+    static bool ProcessGone(pid_t pid, double seconds);
     // The program that shows the program's message boxes, by its windows'
     // class name.
     static constexpr const char *MESSAGE_BOX_PROGRAM = "HiveWatcherMessageBox";

@@ -18,6 +18,9 @@ const int CENTRE_X = SCREEN_WIDTH / 2, CENTRE_Y = SCREEN_HEIGHT / 2;
 const int DIALOG_FACE_X = CENTRE_X, DIALOG_FACE_Y = CENTRE_Y - 54;
 const int WINDOWED_X = CENTRE_X + 66, WINDOWED_Y = CENTRE_Y - 4;
 const int PLAY_X = CENTRE_X, PLAY_Y = CENTRE_Y + 192;
+// Its top left corner, and the "?" beside Anti-Aliasing.
+const int DIALOG_LEFT = CENTRE_X - 256, DIALOG_TOP = CENTRE_Y - 220;
+const int AA_HELP_X = DIALOG_LEFT + 375, AA_HELP_Y = DIALOG_TOP + 259;
 
 inline bool DialogShown(const Screen &screen)
 {

@@ -58,17 +58,6 @@ std::map<int, std::string> Descriptors(pid_t pid)
     return open;
 }
 
-bool ProcessGone(pid_t pid, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-        if (kill(pid, 0) != 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-}
-
 class MessageBoxE2eTest : public PlayingE2eTest {
 protected:
     void TearDown() override

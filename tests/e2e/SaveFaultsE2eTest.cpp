@@ -137,6 +137,21 @@ protected:
         return false;
     }
 
+    // The start-up dialog with the "?" box beside Anti-Aliasing over it;
+    // answers the settings file as the dialog found it.
+    std::string DialogWithItsHelpBox(XWindowDetails *box)
+    {
+        Settings()->show_dialog = 1;
+        Settings()->windowed = 0;
+        EXPECT_TRUE(StartProgram(true));
+        EXPECT_TRUE(WaitFor(DialogShown));
+        const std::string settings = ReadFile(modules_test::SettingsFile());
+        m_display->Click(AA_HELP_X, AA_HELP_Y);
+        EXPECT_TRUE(WaitForMessageBox(box));
+        EXPECT_EQ(box->title, "Anti-Aliasing");
+        return settings;
+    }
+
     bool m_mounted = false, m_read_only = false;
     std::string m_mount_error;
 };
@@ -216,6 +231,101 @@ TEST_F(SaveFaultsE2eTest, SaveAndExitOnADiskThatCannotBeWrittenEndsOnce)
 
         MakeWritable();
     }
+}
+
+// The start-up dialog on a per-user folder that cannot be written, full or
+// read-only: its "?" box answers as ever, PLAY's write of the choices fails
+// and says so in a box over the dialog, the game opens all the same, and
+// the settings file the player had stays as it was.
+TEST_F(SaveFaultsE2eTest, TheStartupDialogOnADiskThatCannotBeWrittenKeepsTheSettings)
+{
+    MOUNT_OR_SKIP();
+    for (const bool read_only : {true, false}) {
+        SCOPED_TRACE(read_only ? "read-only" : "full");
+        fs::remove(ProductFolder() / "filler");
+        XWindowDetails box;
+        const std::string settings = DialogWithItsHelpBox(&box);
+        if (read_only)
+            ASSERT_TRUE(MakeReadOnly()) << std::strerror(errno);
+        else
+            FillDisk(ProductFolder());
+        Key("Return");
+        ASSERT_TRUE(WaitForNoMessageBox());
+        ASSERT_TRUE(WaitFor(DialogShown));
+
+        m_display->Click(WINDOWED_X, WINDOWED_Y);
+        m_display->Click(PLAY_X, PLAY_Y);
+        ASSERT_TRUE(WaitForMessageBox(&box));
+        bool over_dialog = false;
+        for (const XWindowDetails &window : m_display->ShownWindowDetails())
+            over_dialog = over_dialog || (window.id == box.transient_for && window.program == "HiveWatcher");
+        EXPECT_TRUE(over_dialog) << box.title << ": the box does not belong to the dialog";
+        Key("Return");
+        ASSERT_TRUE(WaitForNoMessageBox());
+        EXPECT_TRUE(WaitFor(PlayersScreenDrawn)) << ProgramLogTail();
+        EXPECT_EQ(StopProgram(), 0);
+        EXPECT_EQ(ReadFile(modules_test::SettingsFile()), settings);
+        MakeWritable();
+    }
+}
+
+// A "?" box waiting over the start-up dialog when the program is asked to
+// close or is killed: the box goes with the program, and the settings file
+// is as the dialog found it.
+TEST_F(SaveFaultsE2eTest, AHelpBoxOverTheDialogGoesWithTheProgram)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "SIGTERM");
+        XWindowDetails box;
+        const std::string settings = DialogWithItsHelpBox(&box);
+        ASSERT_NE(box.pid, 0);
+        if (killed)
+            KillProgram();
+        else
+            EXPECT_EQ(StopProgram(2), 0);
+        EXPECT_TRUE(NothingShownWithin(2));
+        EXPECT_TRUE(ProcessGone(box.pid, 5)) << "the box's process outlived the program";
+        EXPECT_EQ(ReadFile(modules_test::SettingsFile()), settings);
+    }
+}
+
+// A second copy started while the first waits on a "?" box over its
+// dialog: the second says so in a box of its own and ends, changing
+// nothing; the first's box and dialog answer as before.
+TEST_F(SaveFaultsE2eTest, ASecondCopyBesideTheDialogsHelpBoxChangesNothing)
+{
+    XWindowDetails first_box;
+    const std::string settings = DialogWithItsHelpBox(&first_box);
+    const pid_t second = SpawnProgram();
+    ASSERT_NE(second, 0);
+    XWindowDetails second_box;
+    ASSERT_TRUE(WaitFor([&](const Screen &) {
+        for (const XWindowDetails &window : m_display->ShownWindowDetails())
+            if (window.program == MESSAGE_BOX_PROGRAM && window.id != first_box.id) {
+                second_box = window;
+                return true;
+            }
+        return false;
+    }));
+    EXPECT_EQ(second_box.transient_for, 0u) << "the second copy's box belongs to the first's dialog";
+    int x, y;
+    BoxButton(second_box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    int status = -1;
+    for (int waited = 0; waited < 300 && waitpid(second, &status, WNOHANG) == 0; waited++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(-second, SIGKILL);
+    ASSERT_TRUE(WIFEXITED(status)) << "the second copy is still running";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(modules_test::SettingsFile()), settings);
+
+    BoxButton(first_box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    ASSERT_TRUE(WaitForNoMessageBox());
+    m_display->Click(WINDOWED_X, WINDOWED_Y);
+    m_display->Click(PLAY_X, PLAY_Y);
+    EXPECT_TRUE(WaitFor(PlayersScreenDrawn));
+    EXPECT_EQ(StopProgram(), 0);
 }
 
 // SIGTERM while the start-up dialog waits: the program ends at once and

@@ -42,7 +42,6 @@ char InternetTestBoxKind(const XWindowDetails &box, const Screen &face)
 
 // The dialog's client area, centred on the screen, and its controls' middles
 // (its dialog units at 1.5 pixels across and 1.625 down).
-const int DIALOG_LEFT = CENTRE_X - 256, DIALOG_TOP = CENTRE_Y - 220;
 struct ListPlace {
     const char *name;
     int x, y; // the middle of the closed list, on the screen
@@ -347,8 +346,7 @@ TEST_F(StartupDialogE2eTest, AHelpBoxStaysAboveTheDialogUnderAWindowManager)
     e2e::WindowManager openbox(m_display->Name(), 0);
     ASSERT_TRUE(openbox.Ok()) << openbox.Error();
     StartToDialog(false);
-    // The "?" beside Anti-Aliasing.
-    m_display->Click(DIALOG_LEFT + 375, DIALOG_TOP + 259);
+    m_display->Click(AA_HELP_X, AA_HELP_Y);
     XWindowDetails box;
     ASSERT_TRUE(WaitForMessageBox(&box));
     SaveScreen("MessageBoxInformationOverDialog");
