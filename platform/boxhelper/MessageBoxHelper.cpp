@@ -1,18 +1,14 @@
 // The program that shows one message box for HiveWatcher (see
-// platform/win32/Win32MessageBox.h): a process of its own, started clean,
-// with its own display connection, so nothing the box does on the desktop
-// can touch the game's connection, descriptors or close-down. Only the
-// program starts it, with its arguments in this order:
-//
-//   HiveWatcherMessageBox <program's pid> <owner's X window, 0 for none>
-//                         <icon: none|error|warning|information> <ok|yesno>
-//                         <title, UTF-8> <text, UTF-8>
-//
-// The answer (IDOK 1, IDYES 6 or IDNO 7, as an int) is written to
-// descriptor 3, the only one it gets from the program besides the standard
-// ones. Return presses OK or Yes; Escape and the close box answer OK or No.
-// It ends with the program: a program that dies leaves no box behind, and
-// without a display, or with the display lost, it ends without an answer.
+// MessageBoxHelper.h for how it is started and answers): a process of its
+// own, started clean, with its own display connection, so nothing the box
+// does on the desktop can touch the game's connection, descriptors or
+// close-down. Return presses OK or Yes; Escape and the close box answer OK
+// or No. It ends with the program: a program that dies leaves no box
+// behind, and without a display, or with the display lost, it ends without
+// an answer.
+#include "platform/boxhelper/MessageBoxHelper.h"
+#include "platform/win32/Win32MessageBox.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -22,9 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-const int ANSWER_FD = 3;
-enum { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 
 // The kinds of box by their argument, and the theme's icon of each.
 struct Kind {
@@ -104,12 +97,12 @@ int main(int argc, char **argv)
     gtk_window_set_title(GTK_WINDOW(box), argv[5]);
     AddIcon(box, kind->icon);
     if (ask) {
-        gtk_dialog_add_button(GTK_DIALOG(box), "_No", ANSWER_NO);
-        gtk_dialog_add_button(GTK_DIALOG(box), "_Yes", ANSWER_YES);
-        gtk_dialog_set_default_response(GTK_DIALOG(box), ANSWER_YES);
+        gtk_dialog_add_button(GTK_DIALOG(box), "_No", IDNO);
+        gtk_dialog_add_button(GTK_DIALOG(box), "_Yes", IDYES);
+        gtk_dialog_set_default_response(GTK_DIALOG(box), IDYES);
     } else {
-        gtk_dialog_add_button(GTK_DIALOG(box), "_OK", ANSWER_OK);
-        gtk_dialog_set_default_response(GTK_DIALOG(box), ANSWER_OK);
+        gtk_dialog_add_button(GTK_DIALOG(box), "_OK", IDOK);
+        gtk_dialog_set_default_response(GTK_DIALOG(box), IDOK);
     }
     if (owner == 0 || !BelongTo(box, owner))
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
@@ -123,8 +116,8 @@ int main(int argc, char **argv)
 
     // Escape and the close box answer what Escape did on the desktop.
     int answer = gtk_dialog_run(GTK_DIALOG(box));
-    if (answer != ANSWER_OK && answer != ANSWER_YES && answer != ANSWER_NO)
-        answer = ask ? ANSWER_NO : ANSWER_OK;
+    if (answer != IDOK && answer != IDYES && answer != IDNO)
+        answer = ask ? IDNO : IDOK;
     gtk_widget_destroy(box);
     // The owner gets the keyboard back. A window manager gives it back
     // itself; on a bare server the keyboard would go to the screen instead.
@@ -136,7 +129,7 @@ int main(int argc, char **argv)
         gdk_display_sync(display);
         gdk_x11_display_error_trap_pop_ignored(display);
     }
-    const bool told = write(ANSWER_FD, &answer, sizeof(answer)) == static_cast<ssize_t>(sizeof(answer));
+    const bool told = write(MESSAGE_BOX_ANSWER_FD, &answer, sizeof(answer)) == static_cast<ssize_t>(sizeof(answer));
     // Straight out: the toolkit's leftovers are the system's to free.
     _exit(told ? 0 : 1);
 }

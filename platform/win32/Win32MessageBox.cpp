@@ -1,4 +1,5 @@
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/boxhelper/MessageBoxHelper.h"
 #include "platform/ui/UiWindowInternal.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32WindowInternal.h"
@@ -26,11 +27,6 @@ std::atomic<PlatformMessageBoxHookCB> message_box_hook{nullptr};
 volatile sig_atomic_t boxes_closed = 0;
 // The process group of the box on screen, 0 when none.
 volatile sig_atomic_t box_group = 0;
-
-// The program that shows the boxes, beside this one; the descriptor on
-// which it answers.
-const char BOX_PROGRAM[] = "HiveWatcherMessageBox";
-const int ANSWER_FD = 3;
 
 // The window a box belongs to: its X window (0 for none), and the native
 // window of this program's that waits for it, when it is one.
@@ -79,7 +75,7 @@ std::string BoxProgramPath()
         return std::string();
     std::string path(self, static_cast<size_t>(length));
     path.erase(path.rfind('/') + 1);
-    return path + BOX_PROGRAM;
+    return path + MESSAGE_BOX_PROGRAM;
 }
 
 const char *KindName(UINT type)
@@ -94,7 +90,8 @@ const char *KindName(UINT type)
 
 // Starts the box's program with nothing of this one's but the answer's
 // descriptor (its standard descriptors on nothing), every signal at its
-// default, leading a process group of its own. Answers its process id, 0 when it could not be started.
+// default, leading a process group of its own. Answers its process id, 0
+// when it could not be started.
 pid_t StartBoxProgram(const BoxOwner &owner, const char *text, const char *caption, UINT type, int answer_fd)
 {
     const std::string program = BoxProgramPath();
@@ -103,16 +100,16 @@ pid_t StartBoxProgram(const BoxOwner &owner, const char *text, const char *capti
     const std::string title = PlatformCp1252ToUtf8String(caption);
     const std::string message = PlatformCp1252ToUtf8String(text);
     const bool ask = (type & MB_TYPEMASK) == MB_YESNO;
-    const char *argv[] = {BOX_PROGRAM,    parent.c_str(), owner_window.c_str(), KindName(type), ask ? "yesno" : "ok",
-                          title.c_str(), message.c_str(), nullptr};
+    const char *argv[] = {MESSAGE_BOX_PROGRAM,  parent.c_str(), owner_window.c_str(), KindName(type),
+                          ask ? "yesno" : "ok", title.c_str(),  message.c_str(),      nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, answer_fd, ANSWER_FD);
+    posix_spawn_file_actions_adddup2(&actions, answer_fd, MESSAGE_BOX_ANSWER_FD);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, ANSWER_FD + 1);
+    posix_spawn_file_actions_addclosefrom_np(&actions, MESSAGE_BOX_ANSWER_FD + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, all;

@@ -41,13 +41,20 @@ bool ManagerRuns(Display *display)
     return named != None && WindowProperty(display, named, check) == named;
 }
 
+// The X connection and window behind an SDL window; false for a window on
+// another kind of display.
+bool X11Info(SDL_Window *window, SDL_SysWMinfo *info)
+{
+    SDL_VERSION(&info->version);
+    return window && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
 } // namespace
 
 bool PlatformRequestFrameExtents(SDL_Window *window)
 {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!X11Info(window, &info))
         return false;
     Display *display = info.info.x11.display;
     if (!ManagerRuns(display))
@@ -67,8 +74,7 @@ bool PlatformQueryPointer(int *x, int *y)
 {
     for (HWND hwnd : PlatformGetWindows()) {
         SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!hwnd->sdl || !SDL_GetWindowWMInfo(hwnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        if (!X11Info(hwnd->sdl, &info))
             continue;
         Display *display = info.info.x11.display;
         Window root = None, child = None;
@@ -87,8 +93,5 @@ bool PlatformQueryPointer(int *x, int *y)
 unsigned long PlatformGetXWindow(HWND hwnd)
 {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!hwnd || !hwnd->sdl || !SDL_GetWindowWMInfo(hwnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
-        return 0;
-    return info.info.x11.window;
+    return hwnd && X11Info(hwnd->sdl, &info) ? info.info.x11.window : 0;
 }
