@@ -276,6 +276,17 @@ int E2eTest::WaitForExit(int timeout_seconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int E2eTest::WaitForOtherExit(pid_t pid, int timeout_seconds)
+{
+    const double end = Seconds() + timeout_seconds;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Seconds() < end)
+        Sleep(100);
+    kill(-pid, SIGKILL);
+    return ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool E2eTest::FindClientArea(int *left, int *top)
 {
     int width = 0, height = 0;

@@ -124,6 +124,10 @@ protected:
     // Waits until a process (a box's, say) is gone; false when it is still
     // there after the time given.
     static bool ProcessGone(pid_t pid, double seconds);
+    // Waits for another program this test started (SpawnProgram) to end by
+    // itself and answers its exit code, or -1 when it did not in time (or
+    // was ended by a signal); its process group is killed either way.
+    static int WaitForOtherExit(pid_t pid, int timeout_seconds = 30);
     // The program that shows the program's message boxes, by its windows'
     // class name.
     static constexpr const char *MESSAGE_BOX_PROGRAM = "HiveWatcherMessageBox";

@@ -15,7 +15,6 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <sys/wait.h>
 #include <thread>
 
 namespace {
@@ -170,12 +169,7 @@ TEST_F(PlayerFilesE2eTest, ASecondProgramOnTheSameFolderChangesNothing)
     // window keeps the keyboard).
     m_display->Click(box.x + box.width / 2, box.y + box.height - 26);
 
-    int status = -1;
-    for (int waited = 0; waited < 300 && waitpid(second, &status, WNOHANG) == 0; waited++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(-second, SIGKILL);
-    ASSERT_TRUE(WIFEXITED(status)) << "the second program is still running";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(WaitForOtherExit(second), 0) << "the second program did not end by itself, or failed";
     EXPECT_EQ(FolderFiles(), before);
 
     // The first goes on undisturbed.

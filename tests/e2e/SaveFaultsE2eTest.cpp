@@ -311,12 +311,7 @@ TEST_F(SaveFaultsE2eTest, ASecondCopyBesideTheDialogsHelpBoxChangesNothing)
     int x, y;
     BoxButton(second_box, 0, 1, &x, &y);
     m_display->Click(x, y);
-    int status = -1;
-    for (int waited = 0; waited < 300 && waitpid(second, &status, WNOHANG) == 0; waited++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(-second, SIGKILL);
-    ASSERT_TRUE(WIFEXITED(status)) << "the second copy is still running";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(WaitForOtherExit(second), 0) << "the second copy did not end by itself, or failed";
     EXPECT_EQ(ReadFile(modules_test::SettingsFile()), settings);
 
     BoxButton(first_box, 0, 1, &x, &y);
