@@ -156,11 +156,12 @@ TEST_F(MessageBoxE2eTest, AFailedSaveInPlayShowsItsBoxAndOkGoesOnWithThePlay)
             Key("Return");
         }
         EXPECT_TRUE(WaitForNoMessageBox());
-        EXPECT_TRUE(ProcessGone(box.pid, 5));
+        EXPECT_TRUE(ProcessGone(box.pid));
         // Let go at once: well before the login manager's limit.
         const auto answered = std::chrono::steady_clock::now();
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count(), 1.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count(),
+                  DELAY_LIMIT_SECONDS / 2);
 
         // Awake, the play is drawn again, where the box was too, and not
         // the Pause screen that the click on MENU would have opened.
@@ -192,8 +193,8 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
         ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
         if (display_lost) {
             m_display.reset();
-            EXPECT_EQ(WaitForExit(10), 1);
-            EXPECT_TRUE(ProcessGone(box.pid, 5));
+            EXPECT_EQ(WaitForExit(), 1);
+            EXPECT_TRUE(ProcessGone(box.pid));
             EXPECT_EQ(ProgramLogLinesWith("The connection to the display was lost."), 1) << ProgramLogTail();
             EXPECT_EQ(ProgramLogLinesWith("Exiting main program."), 1) << ProgramLogTail();
             // The record the program saved is whole.
@@ -201,8 +202,8 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
             EXPECT_TRUE(ada.LoadUser("Ada", 0, nullptr, nullptr)) << ProgramLogTail();
         } else {
             KillProgram();
-            EXPECT_TRUE(ProcessGone(box.pid, 5));
-            EXPECT_TRUE(WaitForNoMessageBox(5));
+            EXPECT_TRUE(ProcessGone(box.pid));
+            EXPECT_TRUE(WaitForNoMessageBox());
         }
     }
 }

@@ -191,11 +191,11 @@ TEST_F(StartupDialogE2eTest, ListsOpenDrawnUnderAWindowManagerAndEscapeClosesOnl
     for (const ListPlace &list : {RESOLUTION_LIST, ANTIALIASING_LIST, MUSIC_LIST, CURSOR_LIST, MOUSE_SYNC_LIST}) {
         SCOPED_TRACE(list.name);
         m_display->Click(list.x, list.y);
-        EXPECT_TRUE(WaitFor(ListDrawn, 10)) << "the open list is not drawn";
+        EXPECT_TRUE(WaitFor(ListDrawn)) << "the open list is not drawn";
         if (std::string(list.name) == MUSIC_LIST.name)
             SaveShot("StartupDialogMusicListOpen");
         Key("Escape");
-        EXPECT_TRUE(WaitFor(ListClosed, 10)) << "Escape left the list open";
+        EXPECT_TRUE(WaitFor(ListClosed)) << "Escape left the list open";
         ASSERT_TRUE(ProgramRunning()) << "Escape with the list open ended the program";
     }
 
@@ -209,7 +209,7 @@ TEST_F(StartupDialogE2eTest, ListsOpenDrawnUnderAWindowManagerAndEscapeClosesOnl
     int top, bottom, left, right;
     ASSERT_TRUE(FindChosenRow(open, &top, &bottom, &left, &right));
     m_display->Click((left + right) / 2, top - (bottom - top + 1) / 2);
-    ASSERT_TRUE(WaitFor(ListClosed, 10));
+    ASSERT_TRUE(WaitFor(ListClosed));
     SaveShot("StartupDialogMusicChosen");
 
     PlayWindowed(true);
