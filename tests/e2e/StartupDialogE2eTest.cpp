@@ -267,20 +267,15 @@ TEST_F(StartupDialogUpdaterE2eTest, CheckForNewVersionDrawsItsWindowAndTheDialog
 
     m_display->Click(CHECK_VERSION_X, CHECK_VERSION_Y);
     ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }));
-    // The text is seen, and the answer found still held after that.
     int checking = 0, result = 0;
-    bool answered = false;
     Screen face;
-    ASSERT_TRUE(WaitUntil([&] {
-        checking = CheckWindowTextNow(m_display.get(), &face);
-        answered = server.HoldExpired();
-        return checking > 100 || answered;
-    }));
+    const bool seen =
+        server.SeenWhileHeld([&] { return (checking = CheckWindowTextNow(m_display.get(), &face)) > 100; });
     // A press on PLAY meanwhile is not the dialog's: the window is modal.
     m_display->Click(PLAY_X, PLAY_Y);
     server.Release();
     XDisplay::SavePng(HW_SCREENSHOT_DIR "/DialogUpdaterChecking.png", face);
-    ASSERT_FALSE(answered) << "the check window did not show its text before the script answered";
+    ASSERT_TRUE(seen) << "the check window did not show its text before the script answered";
 
     XWindowRect window;
     ASSERT_TRUE(WaitUntil([&] {

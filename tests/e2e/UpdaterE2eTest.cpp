@@ -70,19 +70,14 @@ TEST_F(UpdaterE2eTest, TheCheckWindowIsDrawnWithWhatItDoesAndThenItsResult)
         ASSERT_TRUE(StartProgram(true, false));
 
         ASSERT_TRUE(WaitUntil([&] { return Requested(kScript); }));
-        // The text is seen, and the answer found still held after that.
         const std::string shots = std::string(HW_SCREENSHOT_DIR) + (managed ? "/UpdaterManaged" : "/Updater");
         int checking = 0, result = 0;
-        bool answered = false;
         Screen face;
-        ASSERT_TRUE(WaitUntil([&] {
-            checking = CheckWindowTextNow(m_display.get(), &face);
-            answered = server.HoldExpired();
-            return checking > 100 || answered;
-        }));
+        const bool seen =
+            server.SeenWhileHeld([&] { return (checking = CheckWindowTextNow(m_display.get(), &face)) > 100; });
         server.Release();
         XDisplay::SavePng(shots + "Checking.png", face);
-        ASSERT_FALSE(answered) << "the window did not show its text before the script answered";
+        ASSERT_TRUE(seen) << "the window did not show its text before the script answered";
 
         // The longer result replaces the text in the same drawn window.
         ASSERT_TRUE(WaitUntil([&] {
