@@ -484,10 +484,10 @@ char MWinButton::TextEditTick()
     return 1;
 }
 
-// The text drawing's layout of one line (MWin::DrawTextLine): the text is
-// anchored by its alignment in the control's rectangle, the left one inset
-// by the text margin, and shrunk to its room when it is wider. Password
-// stars stand in a row from the left text margin.
+// Where a letter boundary lies in the line the toolkit draws
+// (MWin::LayOutTextLine): from the text's anchor and alignment, with its
+// widths shrunk as the drawing shrinks them. Password stars stand in a row
+// from the left text margin.
 float MWinButton::TextEditBoundaryX(EngFont *font, const char *text, int index)
 {
     if (m_edit_password) {
@@ -496,18 +496,16 @@ float MWinButton::TextEditBoundaryX(EngFont *font, const char *text, int index)
         int len = static_cast<int>(std::strlen(text));
         return left + std::max(0, std::min(index, len)) * font->GetStringWidth("*");
     }
-    float inset = m_text_margin * eng_font_scale_x;
-    float width = font->GetStringWidth(text), part = font->GetStringPartWidth(text, std::max(0, index));
-    float room = m_text_align == MWTA_CENTER ? m_screen.w - 2 * inset : m_screen.w - inset;
-    if (m_shrink_to_fit && room > 0 && width > 0 && width >= room) {
-        part *= room / width;
-        width = room;
-    }
+    float anchor_x, shrink;
+    MWin::LayOutTextLine(font, m_text_align, m_text_margin, m_screen.x, m_screen.w, text, m_shrink_to_fit, &anchor_x,
+                         &shrink);
+    float width = font->GetStringWidth(text) * shrink;
+    float part = font->GetStringPartWidth(text, std::max(0, index)) * shrink;
     if (m_text_align == MWTA_CENTER)
-        return m_screen.x + (m_screen.w - width) / 2 + part;
+        return anchor_x - width / 2 + part;
     if (m_text_align == MWTA_RIGHT)
-        return m_screen.x + m_screen.w - width + part;
-    return m_screen.x + inset + part;
+        return anchor_x - width + part;
+    return anchor_x + part;
 }
 
 void MWinButton::TextEditRenderText()
