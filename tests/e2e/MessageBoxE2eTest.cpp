@@ -6,8 +6,14 @@
 // the one it answers on, and OK, by a click or by Return, lets the play go
 // on drawn; the delay of the sleep is let go as soon as the box is answered.
 // A box waiting when the X server goes away, or when the program is killed,
-// goes with the program, and only the program saves.
+// goes with the program, and only the program saves. The box program shows
+// a title and a text as given, though they read like the toolkit's options.
+// On a desktop with a window manager, the game's own box leaves a
+// full-screen game full screen and drawing, while another program taking
+// the focus minimises it; a second copy's box, of no window, is listed in
+// the taskbar.
 #include "tests/e2e/PlayE2eSteps.h"
+#include "tests/e2e/WindowManager.h"
 #include "tests/fixtures/dbus/LoginManager.h"
 
 #include "modules/UserClass.h"
@@ -205,6 +211,149 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
             EXPECT_TRUE(WaitForNoMessageBox(5));
         }
     }
+}
+
+// The same boxes on a desktop with a window manager (openbox), whose
+// taskbar and focus a player goes by. A full-screen game has the screen to
+// itself: the screen is the size of the game's mode.
+class MessageBoxDesktopE2eTest : public MessageBoxE2eTest {
+protected:
+    void OnADesktop(bool full_screen)
+    {
+        if (full_screen) {
+            m_display = std::make_unique<XDisplay>(CLIENT_WIDTH, CLIENT_HEIGHT);
+            ASSERT_TRUE(m_display->Ok()) << m_display->Error();
+        }
+        m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
+        ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
+        Settings()->windowed = full_screen ? 0 : 1;
+    }
+
+    void TearDown() override
+    {
+        // The program goes before the manager, and the manager before its server.
+        StopProgram(10);
+        m_manager.reset();
+        MessageBoxE2eTest::TearDown();
+    }
+
+    // The game's window, by the desktop's id.
+    unsigned long GameWindow()
+    {
+        for (const XWindowDetails &window : m_display->ShownWindowDetails())
+            if (window.rect.width == CLIENT_WIDTH && window.rect.height == CLIENT_HEIGHT)
+                return window.id;
+        ADD_FAILURE() << "the game's window is not shown";
+        return 0;
+    }
+
+    WindowState StateOf(unsigned long window)
+    {
+        WindowState state;
+        EXPECT_TRUE(ReadWindowState(m_display->Name(), window, &state)) << "the window is gone";
+        return state;
+    }
+
+    // The game's window shown as it was: not iconic nor hidden, full
+    // screen or not as it started.
+    void ExpectShown(unsigned long game, bool full_screen)
+    {
+        const WindowState state = StateOf(game);
+        EXPECT_FALSE(state.iconic);
+        EXPECT_FALSE(state.Has("_NET_WM_STATE_HIDDEN"));
+        EXPECT_EQ(state.Has("_NET_WM_STATE_FULLSCREEN"), full_screen);
+    }
+
+    void AnswerTheBoxOfASleep(bool full_screen);
+
+    std::unique_ptr<WindowManager> m_manager;
+};
+
+// The failed save's box over the game (left out of the taskbar, as the
+// game's own), answered with OK: the game's window stays as it was, full
+// screen or not, and draws and plays on with the keyboard.
+void MessageBoxDesktopE2eTest::AnswerTheBoxOfASleep(bool full_screen)
+{
+    const std::string shots = full_screen ? "MessageBoxFullScreen" : "MessageBoxDesktopWindow";
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(full_screen));
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+    const unsigned long game = GameWindow();
+    ASSERT_NE(game, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, full_screen));
+    const Screen before = Shot();
+
+    XWindowDetails box;
+    ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
+    SaveScreen(shots + "Box");
+    EXPECT_TRUE(StateOf(box.id).Has("_NET_WM_STATE_SKIP_TASKBAR"));
+    int x, y;
+    BoxButton(box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    ASSERT_TRUE(WaitForNoMessageBox());
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
+
+    // The wake is handled after the sleep's pause, with whatever the
+    // desktop told the game's window meanwhile: the window is as it was
+    // and draws the pointer moved onto the board.
+    bus.EmitPrepareForSleep(false);
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
+        << ProgramLogTail();
+    const BoardPoint pointer_spot = {-0.6f, 0.5f};
+    MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
+    Screen awake;
+    const bool drawn = WaitFor([&](const Screen &now) {
+        awake = now;
+        return ChangedAround(before, now, pointer_spot, 12) > 0.1 && ChangedIn(before, now, 0, 0, 100, 400) < 0.01;
+    });
+    SaveScreen(shots + "AfterTheBox");
+    ExpectShown(game, full_screen);
+    ASSERT_TRUE(drawn) << "the game did not draw after its box";
+
+    // Space starts the wave.
+    ParkPointer();
+    Key("space");
+    EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(awake, now, 100, 452, 360, 26) > 0.01; }, 60))
+        << "the play did not go on";
+    ExpectShown(game, full_screen);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameStaysFullScreenAfterItsOwnBox)
+{
+    AnswerTheBoxOfASleep(true);
+}
+
+TEST_F(MessageBoxDesktopE2eTest, AWindowedGameStaysShownAfterItsOwnBox)
+{
+    AnswerTheBoxOfASleep(false);
+}
+
+// Another program's window taking the focus is a real switch: the
+// full-screen game gives the screen back and is minimised; brought back,
+// it is full screen again and draws.
+TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftForAnotherProgramIsMinimised)
+{
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(true));
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    const unsigned long game = GameWindow();
+    ASSERT_NE(game, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, true));
+
+    {
+        OtherProgramWindow other(m_display->Name());
+        ASSERT_TRUE(other.Ok());
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return StateOf(game).iconic; }, 20)) << "the game was not minimised";
+        SaveScreen("MessageBoxFullScreenLeft");
+    }
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), game));
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return !StateOf(game).iconic; }, 20)) << "the game did not come back";
+    EXPECT_TRUE(WaitFor(MainScreenDrawn)) << "the game does not draw once back";
+    SaveScreen("MessageBoxFullScreenBack");
+    ExpectShown(game, true);
+    EXPECT_EQ(StopProgram(), 0);
 }
 
 } // namespace
