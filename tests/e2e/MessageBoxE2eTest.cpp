@@ -17,15 +17,21 @@
 #include "tests/fixtures/dbus/LoginManager.h"
 
 #include "modules/UserClass.h"
+#include "platform/win32/Win32MessageBox.h"
+#include "tests/support/TestLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <spawn.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -62,6 +68,16 @@ std::map<int, std::string> Descriptors(pid_t pid)
         open[std::stoi(fd)] = target;
     }
     return open;
+}
+
+// Every file below the per-user folder with its bytes.
+std::map<std::string, std::string> FolderFiles()
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(modules_test::ProductFolder()))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ReadWhole(entry.path());
+    return files;
 }
 
 class MessageBoxE2eTest : public PlayingE2eTest {
@@ -213,6 +229,80 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
     }
 }
 
+// The box program itself, started as the program starts it, with a title
+// and a text that read like the toolkit's options: the box shows on this
+// display, under its own name, with the title as given; its text is drawn
+// as given, the same box with the text's last character changed differing
+// in that character's place alone. OK answers IDOK on its descriptor.
+TEST_F(MessageBoxE2eTest, TheBoxProgramShowsATitleAndATextThatReadLikeOptions)
+{
+    const std::string program = (fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM).string();
+    std::vector<std::string> env = ProgramEnvironment();
+    std::vector<char *> envp;
+    for (std::string &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    Screen faces[2];
+    for (int i = 0; i < 2; i++) {
+        const std::string text = i == 0 ? "--display=:1" : "--display=:2";
+        SCOPED_TRACE(text);
+        int answer_pipe[2];
+        ASSERT_EQ(pipe2(answer_pipe, O_CLOEXEC), 0);
+        const std::string parent = std::to_string(getpid());
+        const char *argv[] = {MESSAGE_BOX_PROGRAM, parent.c_str(), "0", "information", "ok", "--name=X",
+                              text.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, answer_pipe[1], 3);
+        // A group of its own, which the wait for its end kills.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        pid_t box_program = 0;
+        const int spawned = posix_spawn(&box_program, program.c_str(), &actions, &attributes,
+                                        const_cast<char **>(argv), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(answer_pipe[1]);
+        ASSERT_EQ(spawned, 0) << program;
+
+        XWindowDetails box;
+        const bool shown = LoginManager::WaitFor([&] { return FindMessageBox(&box, &faces[i]); }, 30);
+        if (shown) {
+            SaveScreen(i == 0 ? "MessageBoxOptionsAsText" : "MessageBoxOptionsAsText2");
+            EXPECT_EQ(box.title, "--name=X");
+            EXPECT_EQ(box.pid, box_program);
+            int x, y;
+            BoxButton(box, 0, 1, &x, &y);
+            m_display->Click(x, y);
+        }
+        int answer = 0;
+        const bool answered = shown && read(answer_pipe[0], &answer, sizeof(answer)) == sizeof(answer);
+        close(answer_pipe[0]);
+        const int exit_code = WaitForOtherExit(box_program, shown ? 30 : 0);
+        ASSERT_TRUE(shown) << "no box was shown on this display";
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answer, IDOK);
+        EXPECT_EQ(exit_code, 0);
+    }
+
+    // Above the buttons (the pointer left on OK lights the second box's),
+    // the faces differ only in a narrow column: the text's last character.
+    ASSERT_EQ(faces[0].width, faces[1].width);
+    ASSERT_EQ(faces[0].height, faces[1].height);
+    int left = faces[0].width, right = -1;
+    for (int y = 0; y < faces[0].height - 40; y++)
+        for (int x = 0; x < faces[0].width; x++)
+            if (faces[0].At(x, y) != faces[1].At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left) << "the text is not drawn";
+    EXPECT_LT(right - left, 16);
+}
+
 // The same boxes on a desktop with a window manager (openbox), whose
 // taskbar and focus a player goes by. A full-screen game has the screen to
 // itself: the screen is the size of the game's mode.
@@ -353,6 +443,44 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftForAnotherProgramIsMinimised
     EXPECT_TRUE(WaitFor(MainScreenDrawn)) << "the game does not draw once back";
     SaveScreen("MessageBoxFullScreenBack");
     ExpectShown(game, true);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// A second copy of the game on the same per-user folder says so in a box of
+// no window of its own: listed in the taskbar, so the box a click on the
+// running game covers is found again. OK ends that copy (code 0) with the
+// first one's files as they were.
+TEST_F(MessageBoxDesktopE2eTest, ASecondCopysBoxIsListedInTheTaskbar)
+{
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(false));
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    const std::map<std::string, std::string> files = FolderFiles();
+
+    const pid_t second = SpawnProgram();
+    ASSERT_NE(second, 0);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    SaveScreen("MessageBoxSecondCopy");
+    EXPECT_EQ(box.title, "Hive Watcher");
+    EXPECT_EQ(box.transient_for, 0u);
+    const WindowState state = StateOf(box.id);
+    EXPECT_FALSE(state.Has("_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_FALSE(state.iconic);
+
+    // Covered when the player goes back to the running game; up again
+    // from its entry.
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), GameWindow()));
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return !FindMessageBox(&box); }, 10)) << "the game did not cover the box";
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), box.id));
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    int x, y;
+    BoxButton(box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    EXPECT_EQ(WaitForOtherExit(second), 0) << "the second copy did not end by itself, or failed";
+    EXPECT_EQ(FolderFiles(), files);
+    EXPECT_TRUE(WaitFor(MainScreenDrawn));
     EXPECT_EQ(StopProgram(), 0);
 }
 
