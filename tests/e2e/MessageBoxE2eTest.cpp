@@ -7,11 +7,11 @@
 // on drawn; the delay of the sleep is let go as soon as the box is answered.
 // A box waiting when the X server goes away, or when the program is killed,
 // goes with the program, and only the program saves. The box program shows
-// a title and a text as given, though they read like the toolkit's options.
-// On a desktop with a window manager, the game's own box leaves a
-// full-screen game full screen and drawing, while another program taking
-// the focus minimises it; a second copy's box, of no window, is listed in
-// the taskbar.
+// a title and a text as given, though they read like the toolkit's options;
+// a box whose program is missing is logged and answered OK. On a desktop
+// with a window manager, the game's own box leaves a full-screen game full
+// screen and drawing, while another program taking the focus minimises it;
+// a second copy's box, of no window, is listed in the taskbar.
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/e2e/WindowManager.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -301,6 +301,46 @@ TEST_F(MessageBoxE2eTest, TheBoxProgramShowsATitleAndATextThatReadLikeOptions)
             }
     ASSERT_GE(right, left) << "the text is not drawn";
     EXPECT_LT(right - left, 16);
+}
+
+// With its box program missing, or there but not executable, a box is not
+// shown: the failed save at the sleep says so in one line of the log with
+// the box's title, answers OK at once and the play goes on.
+TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    // The program alone in a folder of its own, beside its data.
+    const fs::path folder = fs::absolute("alone");
+    fs::create_directories(folder);
+    fs::copy_file(HW_PROGRAM, folder / "HiveWatcher");
+    fs::create_directory_symlink(HW_DATA_DIR, folder / "Data");
+    m_command = {(folder / "HiveWatcher").string()};
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "not executable" : "missing");
+        if (present) {
+            const fs::path box = folder / MESSAGE_BOX_PROGRAM;
+            fs::copy_file(fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM, box);
+            fs::permissions(box, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+        const Screen before = Shot();
+        bus.EmitPrepareForSleep(true);
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS))
+            << ProgramLogTail();
+        EXPECT_TRUE(WaitForNoMessageBox(0));
+        const std::string line = "The message box \"Problem Saving Game\" could not be shown";
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, 5)) << ProgramLogTail();
+        EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
+
+        bus.EmitPrepareForSleep(false);
+        const BoardPoint pointer_spot = {-0.6f, 0.5f};
+        MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
+        EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedAround(before, now, pointer_spot, 12) > 0.1; }))
+            << "the play was not drawn again";
+        SaveShot(present ? "MessageBoxNotExecutablePlay" : "MessageBoxMissingPlay");
+        EXPECT_EQ(StopProgram(), 0);
+        EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
+    }
 }
 
 // The same boxes on a desktop with a window manager (openbox), whose
