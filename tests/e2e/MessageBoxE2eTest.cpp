@@ -70,16 +70,6 @@ std::map<int, std::string> Descriptors(pid_t pid)
     return open;
 }
 
-// Every file below the per-user folder with its bytes.
-std::map<std::string, std::string> FolderFiles()
-{
-    std::map<std::string, std::string> files;
-    for (const auto &entry : fs::recursive_directory_iterator(modules_test::ProductFolder()))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = ReadWhole(entry.path());
-    return files;
-}
-
 class MessageBoxE2eTest : public PlayingE2eTest {
 protected:
     void TearDown() override
@@ -496,7 +486,7 @@ TEST_F(MessageBoxDesktopE2eTest, ASecondCopysBoxIsListedInTheTaskbar)
     SeedPlayer("Ada", "GB", true);
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor(MainScreenDrawn));
-    const std::map<std::string, std::string> files = FolderFiles();
+    const std::map<std::string, std::string> files = FilesBelow(modules_test::ProductFolder());
 
     const pid_t second = SpawnProgram();
     ASSERT_NE(second, 0);
@@ -519,7 +509,7 @@ TEST_F(MessageBoxDesktopE2eTest, ASecondCopysBoxIsListedInTheTaskbar)
     BoxButton(box, 0, 1, &x, &y);
     m_display->Click(x, y);
     EXPECT_EQ(WaitForOtherExit(second), 0) << "the second copy did not end by itself, or failed";
-    EXPECT_EQ(FolderFiles(), files);
+    EXPECT_EQ(FilesBelow(modules_test::ProductFolder()), files);
     EXPECT_TRUE(WaitFor(MainScreenDrawn));
     EXPECT_EQ(StopProgram(), 0);
 }
