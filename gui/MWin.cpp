@@ -719,34 +719,43 @@ void MWin::RequestRender()
 
 // Text drawing.
 
+bool MWin::LayOutTextLine(EngFont *font, _MWinTextAlign align, float inset, float x, float w, const char *text,
+                          char fit, float *anchor_x, float *shrink)
+{
+    inset *= eng_font_scale_x;
+    *anchor_x = align == MWTA_CENTER ? x + w / 2 : align == MWTA_RIGHT ? x + w : x + inset;
+    *shrink = 1;
+    if (!fit)
+        return true;
+    float room = align == MWTA_CENTER ? w - 2 * inset : w - inset;
+    // No room at all would scale the text to nothing or mirror it.
+    if (room <= 0)
+        return false;
+    float width = font->GetStringWidth(text);
+    if (width > 0 && width >= room)
+        *shrink = room / width;
+    return true;
+}
+
 void MWin::DrawTextLine(int font_num, _MWinTextAlign align, float inset, float x, float y, float w, float h,
                         const _Vector2d *offset, const char *text, int max_chars, char prepare, char fit)
 {
     EngFont *font = m_fonts ? m_fonts->GetFont(font_num) : nullptr;
     if (!font || !text || !text[0])
         return;
-    inset *= eng_font_scale_x;
     if (offset) {
         x += offset->x;
         y += offset->y;
     }
+    float anchor_x, shrink;
+    if (!LayOutTextLine(font, align, inset, x, w, text, fit, &anchor_x, &shrink))
+        return;
     float scale_x = 1, scale_y = 1;
     font->GetScale(&scale_x, &scale_y);
-    bool shrunk = false;
-    if (fit) {
-        float room = align == MWTA_CENTER ? w - 2 * inset : w - inset;
-        // No room at all would scale the text to nothing or mirror it.
-        if (room <= 0)
-            return;
-        float width = font->GetStringWidth(text);
-        if (width > 0 && width >= room) {
-            font->SetScale(scale_x * room / width, scale_y);
-            shrunk = true;
-        }
-    }
-    float anchor_x = align == MWTA_CENTER ? x + w / 2 : align == MWTA_RIGHT ? x + w : x + inset;
+    if (shrink != 1)
+        font->SetScale(scale_x * shrink, scale_y);
     font->DrawStringPartAligned(anchor_x, y + h / 2, static_cast<char>(align), 1, text, max_chars, 0, prepare);
-    if (shrunk)
+    if (shrink != 1)
         font->SetScale(scale_x, scale_y);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/graphics/EngTexture.h"
 #include "gui/MWinTypes.h"
 
+class EngFont;
 class Game;
 class MWin;
 class MWinButton;
@@ -145,6 +146,11 @@ public:
     void RequestRender();
 
     // Text drawing for controls and windows.
+    // Where DrawTextLine puts a line of text in a box of width w at x: the
+    // x its alignment anchors the text at, and the factor its width shrinks
+    // by to fit (1 when it fits or fit is off). False when there is no room.
+    static bool LayOutTextLine(EngFont *font, _MWinTextAlign align, float inset, float x, float w,
+                               const char *text, char fit, float *anchor_x, float *shrink);
     void DrawTextLine(int font_num, _MWinTextAlign align, float inset, float x, float y, float w, float h,
                       const _Vector2d *offset, const char *text, int max_chars, char prepare, char fit);
     void DrawTextLineInDimension(int font_num, _MWinTextAlign align, float inset, const _Dimension *area,

@@ -406,6 +406,9 @@ protected:
     char TextEditPaste();
     void TextEditNotifyChange();
     void TextEditRenderText();
+    // The x of the boundary before character index of text (its end for the
+    // length) as the text is drawn in the control; the font is prepared.
+    float TextEditBoundaryX(EngFont *font, const char *text, int index);
     void TextEditFreeBuffer();
     char ListHandleMouseButtonPressed(char down);
     char ListHandleKeyDown(int key);

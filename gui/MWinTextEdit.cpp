@@ -6,7 +6,10 @@
 // Windows-1252; Ctrl+V (22) pastes and Ctrl+C (3) copies through the
 // engine's clipboard. Pasted characters go through the same filter and
 // insertion as typed ones; control characters in the clipboard are
-// dropped, so a pasted 22 or 3 never pastes or copies again.
+// dropped, so a pasted 22 or 3 never pastes or copies again. The caret is
+// drawn, and a click while editing places it, at the letter boundaries of
+// the text as it is drawn (its alignment, scale and shrink to fit), and
+// editing started again keeps a text that fills the whole limit.
 //
 // Failures: "Length too long", "Length not set", "No text", "No text
 // length", "No window." and 'OMEM' are reported; the control keeps its text.
@@ -26,6 +29,7 @@
 #include "gui/MWinWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -190,8 +194,9 @@ char MWinButton::TextEditTurnOnEditing(char mode)
         return 0;
     }
     m_edit_size = m_edit_limit + 3;
+    // A text of the whole limit is kept too: it is what the player typed.
     const char *text = HasText(0) ? m_texts[0] : "";
-    if (static_cast<int>(std::strlen(text)) < m_edit_limit)
+    if (static_cast<int>(std::strlen(text)) <= m_edit_limit)
         std::snprintf(m_edit_buffer, m_edit_size, "%s", text);
     m_edit_caret = static_cast<int>(std::strlen(m_edit_buffer));
     m_editing = 1;
@@ -258,22 +263,23 @@ void MWinButton::TextEditHandleMousePress()
     }
     if (!m_edit_buffer)
         return;
+    // The caret goes to the letter boundary nearest the pointer, where the
+    // letters are drawn.
     int len = static_cast<int>(std::strlen(m_edit_buffer));
     int caret = len;
     EngFont *font = GetFont();
     if (font) {
         PrepareFont();
-        float x = m_screen.x + m_text_margin;
+        float nearest = 0;
         for (int p = 0; p <= len; p++) {
-            if (x >= mouse_x) {
+            float distance = std::fabs(TextEditBoundaryX(font, m_edit_buffer, p) - mouse_x);
+            if (p == 0 || distance < nearest) {
+                nearest = distance;
                 caret = p;
-                break;
             }
-            if (p < len)
-                x += font->GetCharWidth(static_cast<unsigned char>(m_edit_buffer[p]));
         }
     }
-    m_edit_caret = std::max(0, std::min(caret, m_edit_limit - 1));
+    m_edit_caret = caret;
     TextEditUpdateCursor();
 }
 
@@ -478,6 +484,30 @@ char MWinButton::TextEditTick()
     return 1;
 }
 
+// Where a letter boundary lies in the line the toolkit draws
+// (MWin::LayOutTextLine): from the text's anchor and alignment, with its
+// widths shrunk as the drawing shrinks them. Password stars stand in a row
+// from the left text margin.
+float MWinButton::TextEditBoundaryX(EngFont *font, const char *text, int index)
+{
+    if (m_edit_password) {
+        float left;
+        GetTextHorzRange(&left, nullptr, -1);
+        int len = static_cast<int>(std::strlen(text));
+        return left + std::max(0, std::min(index, len)) * font->GetStringWidth("*");
+    }
+    float anchor_x, shrink;
+    MWin::LayOutTextLine(font, m_text_align, m_text_margin, m_screen.x, m_screen.w, text, m_shrink_to_fit, &anchor_x,
+                         &shrink);
+    float width = font->GetStringWidth(text) * shrink;
+    float part = font->GetStringPartWidth(text, std::max(0, index)) * shrink;
+    if (m_text_align == MWTA_CENTER)
+        return anchor_x - width / 2 + part;
+    if (m_text_align == MWTA_RIGHT)
+        return anchor_x - width + part;
+    return anchor_x + part;
+}
+
 void MWinButton::TextEditRenderText()
 {
     EngFont *font = GetFont();
@@ -491,26 +521,17 @@ void MWinButton::TextEditRenderText()
     if (!font)
         return;
     PrepareFont();
-    float left, right;
-    GetTextHorzRange(&left, &right, -1);
-    float x = left;
     if (m_edit_password) {
         float star = font->GetStringWidth("*");
-        for (int i = 0; i < len; i++, x += star)
-            m_mwin->DrawTextLine(m_font_num, MWTA_LEFT, 0, x, m_screen.y, star * 2, m_screen.h, nullptr, "*", 0, 1, 0);
+        for (int i = 0; i < len; i++)
+            m_mwin->DrawTextLine(m_font_num, MWTA_LEFT, 0, TextEditBoundaryX(font, text, i), m_screen.y, star * 2,
+                                 m_screen.h, nullptr, "*", 0, 1, 0);
     } else {
         RenderSingleText();
-        float width = font->GetStringWidth(text);
-        if (m_text_align == MWTA_CENTER)
-            x = left + (right - left - width) / 2;
-        else if (m_text_align == MWTA_RIGHT)
-            x = right - width;
-        for (int i = 0; i < std::min(m_edit_caret, len); i++)
-            x += font->GetCharWidth(static_cast<unsigned char>(text[i]));
     }
     if (!caret)
         return;
-    x = std::min(x, m_screen.x + m_screen.w);
+    float x = std::min(TextEditBoundaryX(font, text, m_edit_caret), m_screen.x + m_screen.w);
     _ColourRGBA colour = m_text_colour;
     colour.a *= 0.6f;
     ApplyTextColour(font, &colour);

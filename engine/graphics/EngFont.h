@@ -90,6 +90,10 @@ public:
     // The colour when one is set, else white.
     _ColourRGBA *GetColour(_ColourRGBA *out);
     float GetStringWidth(const char *text);
+    // The width of the text's first count characters (all of them for a
+    // negative count or one past its end), scaled as GetStringWidth: where
+    // the pen stands before character count when the text is drawn.
+    float GetStringPartWidth(const char *text, int count);
     float GetHeight(char scaled);
     float GetCharWidth(unsigned char code);
     // Vertical alignment 1 gives y - height / 2, 2 gives y - height.

@@ -268,10 +268,15 @@ _ColourRGBA *EngFont::GetColour(_ColourRGBA *out)
 
 float EngFont::GetStringWidth(const char *text)
 {
+    return GetStringPartWidth(text, -1);
+}
+
+float EngFont::GetStringPartWidth(const char *text, int count)
+{
     if (!m_created || !text)
         return 0.0f;
     float width = 0.0f;
-    for (const char *c = text; *c; c++)
+    for (const char *c = text; *c && (count < 0 || c - text < count); c++)
         width += m_widths[static_cast<unsigned char>(*c)];
     return m_scaling ? width * m_scale_x : width;
 }

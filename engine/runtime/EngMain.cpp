@@ -33,6 +33,12 @@ struct MainThreadRecord {
 
 MainThreadRecord main_thread;
 
+// A message box the desktop could not show (its program missing) goes to the log.
+void ReportMessageBoxNotShown(const char *text)
+{
+    DebugError("MessageBoxA", "%s", text);
+}
+
 } // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, char *command_line, int)
@@ -82,6 +88,7 @@ int EngMainEntry(int argc, char **argv)
     // folder the program was started from, before anything opens a file.
     if (!PlatformEnterProgramFolder())
         DebugError("EngMainEntry", "Could not enter the program's folder (%s)", std::strerror(errno));
+    PlatformSetMessageBoxReport(ReportMessageBoxNotShown);
 
     std::string command_line;
     for (int i = 1; i < argc; i++) {

@@ -279,8 +279,12 @@ void EngProgram::SetComputerSleeping(char sleeping)
         ComputerSleepingCB(1);
         // The work is saved: the computer need not wait for the pause below,
         // nor could it wait long, as its login manager limits the delay.
-        PlatformPowerSuspendHandled();
-        EngMiscSleep(3.0);
+        // The pause gives the computer time to fall asleep; after a sleep
+        // that is already over (its save waited on a box) it would only
+        // hold back the wake and a newer sleep's save, whose delay the
+        // login manager limits too.
+        if (PlatformPowerSuspendHandled())
+            EngMiscSleep(3.0);
         m_sleeping = 1;
         return;
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
+
 bool AudioFormatFromWave(const WAVEFORMATEX &wave, AudioFormat *format)
 {
     if (wave.wFormatTag != WAVE_FORMAT_PCM || wave.nChannels < 1 || wave.nChannels > 2)
@@ -70,98 +72,66 @@ size_t VorbisRead(void *buffer, size_t size, size_t count, void *file)
     return std::fread(buffer, size, count, static_cast<FILE *>(file));
 }
 
-int VorbisSeek(void *file, ogg_int64_t offset, int whence)
+// The most a song may decode to: about twelve minutes of 44.1 kHz stereo.
+const size_t max_song_bytes = size_t(128) << 20;
+
+// Decodes a whole Ogg Vorbis stream to 16-bit little-endian samples in the
+// format of its first link; a chained link of another format ends the song
+// there. The stream is opened without seek callbacks, so libvorbisfile only
+// ever reads it once from its start to its end: its seeks over a damaged
+// stream can crash in libogg (a negative-size copy in ogg_stream_pagein
+// under ov_pcm_seek), while that one reading is safe. A hole or a broken
+// link anywhere refuses the song whole.
+AudioOpenResult DecodeVorbis(FILE *file, AudioFormat *format, std::vector<unsigned char> *samples)
 {
-    return fseeko(static_cast<FILE *>(file), static_cast<off_t>(offset), whence);
-}
-
-int VorbisClose(void *file)
-{
-    return std::fclose(static_cast<FILE *>(file));
-}
-
-long VorbisTell(void *file)
-{
-    return static_cast<long>(ftello(static_cast<FILE *>(file)));
-}
-
-// Decodes to 16-bit little-endian samples as the mixer asks for them. The
-// format is that of the first stream in the file; a chained stream of
-// another format ends the song there.
-class VorbisSource final : public AudioSource {
-public:
-    VorbisSource() : m_format{0, 0, AST_S16LE}, m_length(0), m_at_end(false), m_open(false) {}
-
-    ~VorbisSource() override
-    {
-        if (m_open)
-            ov_clear(&m_file);
+    OggVorbis_File vorbis;
+    ov_callbacks callbacks = {VorbisRead, nullptr, nullptr, nullptr};
+    if (ov_open_callbacks(file, &vorbis, nullptr, 0, callbacks) != 0)
+        return AOR_DAMAGED;
+    const vorbis_info *info = ov_info(&vorbis, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+        ov_clear(&vorbis);
+        return AOR_UNSUPPORTED;
     }
-
-    AudioOpenResult Open(FILE *file)
-    {
-        ov_callbacks callbacks = {VorbisRead, VorbisSeek, VorbisClose, VorbisTell};
-        if (ov_open_callbacks(file, &m_file, nullptr, 0, callbacks) != 0) {
-            std::fclose(file);
-            return AOR_DAMAGED;
+    *format = AudioFormat{static_cast<int>(info->rate), info->channels, AST_S16LE};
+    AudioOpenResult result = AOR_OK;
+    // Room for a song of the game's bit rate (about 110 kbit/s, a twelfth of
+    // the samples' size) and more, taken at once: growing the buffer would
+    // copy it and touch fresh pages again, a good part of a long song's
+    // decoding time. Room never written is never touched.
+    struct stat file_stat;
+    if (fstat(fileno(file), &file_stat) == 0 && file_stat.st_size > 0) {
+        try {
+            samples->reserve(std::min(max_song_bytes, static_cast<size_t>(file_stat.st_size) * 16));
+        } catch (const std::bad_alloc &) {
+            result = AOR_NO_MEMORY;
         }
-        m_open = true;
-        vorbis_info *info = ov_info(&m_file, -1);
-        ogg_int64_t length = ov_pcm_total(&m_file, -1);
-        if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || length < 0)
-            return AOR_UNSUPPORTED;
-        m_format.rate = static_cast<int>(info->rate);
-        m_format.channels = info->channels;
-        m_length = static_cast<long>(length);
-        return AOR_OK;
     }
-
-    const AudioFormat &Format() const override { return m_format; }
-
-    long Read(void *buffer, long frames) override
-    {
-        int frame_bytes = m_format.FrameBytes();
-        char *to = static_cast<char *>(buffer);
-        long got = 0;
-        while (!m_at_end && got < frames) {
-            int link = 0;
-            long bytes = ov_read(&m_file, to + got * frame_bytes, static_cast<int>((frames - got) * frame_bytes), 0, 2,
-                                 1, &link);
-            if (bytes == OV_HOLE)
-                continue;
-            vorbis_info *info = bytes > 0 ? ov_info(&m_file, link) : nullptr;
-            if (!info || info->channels != m_format.channels || info->rate != m_format.rate) {
-                m_at_end = true;
-                break;
-            }
-            got += bytes / frame_bytes;
+    unsigned char block[16384];
+    while (result == AOR_OK) {
+        long bytes = ov_read(&vorbis, reinterpret_cast<char *>(block), static_cast<int>(sizeof(block)), 0, 2, 1,
+                             nullptr);
+        if (bytes < 0)
+            result = AOR_DAMAGED;
+        if (bytes <= 0)
+            break;
+        info = ov_info(&vorbis, -1);
+        if (!info || info->channels != format->channels || info->rate != format->rate)
+            break;
+        if (samples->size() + static_cast<size_t>(bytes) > max_song_bytes) {
+            result = AOR_UNSUPPORTED;
+            break;
         }
-        return got;
-    }
-
-    bool Seek(long frame) override
-    {
-        if (frame < 0 || frame > m_length)
-            return false;
-        if (frame == m_length) {
-            m_at_end = true;
-            return true;
+        try {
+            samples->insert(samples->end(), block, block + bytes);
+        } catch (const std::bad_alloc &) {
+            result = AOR_NO_MEMORY;
+            break;
         }
-        if (ov_pcm_seek(&m_file, frame) != 0)
-            return false;
-        m_at_end = false;
-        return true;
     }
-
-    long Length() const override { return m_length; }
-
-private:
-    OggVorbis_File m_file;
-    AudioFormat m_format;
-    long m_length;
-    bool m_at_end;
-    bool m_open;
-};
+    ov_clear(&vorbis);
+    return result;
+}
 
 }  // namespace
 
@@ -230,13 +200,12 @@ AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *so
 {
     if (!file)
         return AOR_DAMAGED;
-    std::unique_ptr<VorbisSource> vorbis(new (std::nothrow) VorbisSource());
-    if (!vorbis) {
-        std::fclose(file);
-        return AOR_NO_MEMORY;
-    }
-    AudioOpenResult result = vorbis->Open(file);
-    if (result == AOR_OK)
-        *source = std::move(vorbis);
-    return result;
+    AudioFormat format = {0, 0, AST_S16LE};
+    std::vector<unsigned char> samples;
+    AudioOpenResult result = DecodeVorbis(file, &format, &samples);
+    std::fclose(file);
+    if (result != AOR_OK)
+        return result;
+    *source = AudioMakeMemorySource(format, std::move(samples));
+    return *source ? AOR_OK : AOR_NO_MEMORY;
 }

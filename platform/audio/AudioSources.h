@@ -1,5 +1,5 @@
-// The sources the mixer plays: PCM blocks in memory (sound buffers, wave
-// songs) and Ogg Vorbis files decoded while they play.
+// The sources the mixer plays: PCM blocks in memory (sound buffers and
+// songs, wave files read whole and Ogg Vorbis files decoded whole).
 #pragma once
 
 #include "platform/audio/AudioMixer.h"
@@ -29,6 +29,8 @@ enum AudioOpenResult {
 
 // Reads a RIFF WAVE file whole (the reader is closed in every case).
 AudioOpenResult AudioReadWaveFile(HMMIO mmio, std::unique_ptr<AudioSource> *source);
-// Opens an Ogg Vorbis stream from a file, which the source takes over (it is
-// closed on failure too).
+// Decodes an Ogg Vorbis file whole, reading it once from start to end (the
+// file is closed in every case). A stream with a hole or a broken link is
+// damaged; one that decodes to more than about twelve minutes of 44.1 kHz
+// stereo is not played.
 AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *source);

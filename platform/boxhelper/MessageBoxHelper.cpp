@@ -90,7 +90,12 @@ int main(int argc, char **argv)
 
     // The box speaks to no accessibility bus: it would only slow its start.
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
-    if (!gtk_init_check(&argc, &argv))
+    // The toolkit sees the program's name alone: a title or text that reads
+    // like one of its options ("--display=...") is shown, not obeyed.
+    char *toolkit_argv[] = {argv[0], nullptr};
+    int toolkit_argc = 1;
+    char **toolkit_args = toolkit_argv;
+    if (!gtk_init_check(&toolkit_argc, &toolkit_args))
         return 1;
 
     GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind->type, GTK_BUTTONS_NONE, "%s", argv[6]);
@@ -104,8 +109,13 @@ int main(int argc, char **argv)
         gtk_dialog_add_button(GTK_DIALOG(box), "_OK", IDOK);
         gtk_dialog_set_default_response(GTK_DIALOG(box), IDOK);
     }
-    if (owner == 0 || !BelongTo(box, owner))
+    if (owner == 0 || !BelongTo(box, owner)) {
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+        // A box of no window of the program's is a window of its own for
+        // the player, listed in the taskbar: found again when another
+        // window covers it. (The toolkit's message box leaves itself out.)
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(box), FALSE);
+    }
     // The box takes the keyboard from the window that had it, once it is on
     // screen: a window not yet mapped cannot have it.
     g_signal_connect(box, "map-event", G_CALLBACK(+[](GtkWidget *shown, GdkEvent *, gpointer) -> gboolean {

@@ -335,6 +335,14 @@ void PostSettledSizeMove(HWND hwnd)
     }
 }
 
+// The focus a box of the program's own took from the window while the
+// program waited for it: handed back with the answer, it was never lost to
+// the player, and a full-screen game must not give up its screen for it.
+int KeepUnlessFocusLost(void *, SDL_Event *event)
+{
+    return !(event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
 } // namespace
 
 void PlatformWindowDropInputFromBoxTime()
@@ -354,6 +362,7 @@ void PlatformWindowQueueDisplayEvents()
         SDL_PumpEvents();
         for (Uint32 type : {SDL_KEYDOWN, SDL_TEXTINPUT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL})
             SDL_FlushEvent(type);
+        SDL_FilterEvents(KeepUnlessFocusLost, nullptr);
     }
     SDL_Event event;
     while (SDL_PollEvent(&event))

@@ -22,6 +22,8 @@ namespace {
 
 std::atomic<PlatformMessageBoxHookCB> message_box_hook{nullptr};
 
+std::atomic<PlatformMessageBoxReportCB> message_box_report{nullptr};
+
 // Set once the program is asked to close; read and written by signal
 // handlers, so plain flags only.
 volatile sig_atomic_t boxes_closed = 0;
@@ -124,7 +126,14 @@ pid_t StartBoxProgram(const BoxOwner &owner, const char *text, const char *capti
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
-        std::fprintf(stderr, "MessageBoxA: %s could not be started: %s\n", program.c_str(), std::strerror(failed));
+        const std::string told = "The message box \"" + std::string(caption ? caption : "") +
+                                 "\" could not be shown: " + program + " could not be started (" +
+                                 std::strerror(failed) + ")";
+        // The standard error too: before the log is open (a second copy's
+        // box) it is the only place that tells.
+        std::fprintf(stderr, "%s\n", told.c_str());
+        if (PlatformMessageBoxReportCB report = message_box_report)
+            report(told.c_str());
         return 0;
     }
     return box;
@@ -184,6 +193,11 @@ void PlatformReopenMessageBoxesForTests()
 void PlatformSetMessageBoxHook(PlatformMessageBoxHookCB hook)
 {
     message_box_hook = hook;
+}
+
+void PlatformSetMessageBoxReport(PlatformMessageBoxReportCB report)
+{
+    message_box_report = report;
 }
 
 int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type)

@@ -4,7 +4,8 @@
 // one it answers on, so nothing it does on the desktop reaches the
 // program's connection, files or close-down. Its 1252 title and text are
 // converted to UTF-8. A box belongs to its owner's window (see
-// MessageBoxA); a box that cannot be shown answers as Escape would. A test
+// MessageBoxA); a box that cannot be shown answers as Escape would, and
+// its program missing is told through PlatformSetMessageBoxReport. A test
 // installs its own answer through PlatformSetMessageBoxHook (which sees the
 // program's 1252 text), so no modal box ever appears in a unit test.
 #pragma once
@@ -28,6 +29,14 @@ typedef int (*PlatformMessageBoxHookCB)(const char *text, const char *caption, U
 
 // Installs the hook (null restores the desktop backend).
 void PlatformSetMessageBoxHook(PlatformMessageBoxHookCB hook);
+
+// Tells of a box that could not be shown (its program missing or not
+// executable), naming its caption, in one line.
+typedef void (*PlatformMessageBoxReportCB)(const char *text);
+
+// Where such a box is told besides the standard error: the program's log,
+// once the program sets it (null for none).
+void PlatformSetMessageBoxReport(PlatformMessageBoxReportCB report);
 
 // Shows the box and waits for its answer; a box that is closed without one
 // (see below) answers as Escape would: IDOK, or IDNO to a question.

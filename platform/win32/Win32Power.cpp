@@ -1,8 +1,8 @@
 // The computer's sleep and wake from the login manager, over GIO's D-Bus
 // client (see the header). The watching thread owns the connection, its
 // main context and the signal subscription; the main thread only lets go
-// of a sleep's delay and stops the thread. The two descriptors they share
-// are guarded by a mutex.
+// of a sleep's delay and stops the thread. The delays and the sleeps they
+// share are guarded by a mutex.
 #include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Messages.h"
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -27,6 +28,14 @@ const char LOGIN_MANAGER[] = "org.freedesktop.login1.Manager";
 const char DELAY_WHY[] = "Saving the player's work before the computer sleeps";
 // A login manager that has not answered by then will not.
 const int CALL_TIMEOUT_MS = 10000;
+
+// A sleep whose suspend message is posted and not yet handled.
+struct Sleep {
+    // Its delay, until its suspend is handled or the computer wakes.
+    int delay = -1;
+    // Woken from.
+    bool over = false;
+};
 
 struct PowerWatch {
     std::string who;
@@ -44,8 +53,8 @@ struct PowerWatch {
     std::mutex mutex;
     // The delay held while the computer is awake.
     int held = -1;
-    // The delay of the sleep under way, until the suspend is handled.
-    int sleeping = -1;
+    // Oldest first, in the order of their suspend messages.
+    std::deque<Sleep> unhandled;
 };
 
 // Started and stopped on the main thread.
@@ -69,6 +78,16 @@ void CloseDelay(int *fd)
     if (*fd >= 0)
         close(*fd);
     *fd = -1;
+}
+
+// Every sleep announced so far is over: their delays can delay nothing any
+// more. Under the mutex.
+void EndSleeps(PowerWatch *w)
+{
+    for (Sleep &sleep : w->unhandled) {
+        CloseDelay(&sleep.delay);
+        sleep.over = true;
+    }
 }
 
 // Asks the login manager for a delay of the next sleep.
@@ -114,10 +133,12 @@ void Suspend(PowerWatch *w)
         return;
     w->asleep = true;
     {
+        // Queued before its message, for its handled call to find.
         std::lock_guard<std::mutex> lock(w->mutex);
-        CloseDelay(&w->sleeping);
-        w->sleeping = w->held;
+        Sleep sleep;
+        sleep.delay = w->held;
         w->held = -1;
+        w->unhandled.push_back(sleep);
     }
     PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
 }
@@ -129,9 +150,11 @@ void Resume(PowerWatch *w)
     w->asleep = false;
     bool held;
     {
-        // The sleep is over, whether or not the program got to it.
+        // The sleep is over, whether or not the program got to it; its
+        // suspend message, still queued or being handled, is handled all
+        // the same.
         std::lock_guard<std::mutex> lock(w->mutex);
-        CloseDelay(&w->sleeping);
+        EndSleeps(w);
         held = w->held >= 0;
     }
     PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
@@ -162,7 +185,7 @@ void OnClosed(GDBusConnection *, gboolean, GError *, gpointer data)
         // Nobody is left to wait for these.
         std::lock_guard<std::mutex> lock(w->mutex);
         CloseDelay(&w->held);
-        CloseDelay(&w->sleeping);
+        EndSleeps(w);
     }
     if (!w->asleep) {
         Log(w, "The system bus went away: the computer's sleep goes unnoticed from now on.");
@@ -228,7 +251,7 @@ void *Watch(void *data)
 void Free(PowerWatch *w)
 {
     CloseDelay(&w->held);
-    CloseDelay(&w->sleeping);
+    EndSleeps(w);
     g_object_unref(w->cancellable);
     g_main_context_unref(w->context);
     delete w;
@@ -255,12 +278,18 @@ void PlatformStartPowerEvents(const char *who, PlatformPowerLogCB log)
     }
 }
 
-void PlatformPowerSuspendHandled()
+bool PlatformPowerSuspendHandled()
 {
     if (!watch)
-        return;
+        return true;
     std::lock_guard<std::mutex> lock(watch->mutex);
-    CloseDelay(&watch->sleeping);
+    // A suspend message that the watch did not post.
+    if (watch->unhandled.empty())
+        return true;
+    Sleep sleep = watch->unhandled.front();
+    watch->unhandled.pop_front();
+    CloseDelay(&sleep.delay);
+    return !sleep.over;
 }
 
 void PlatformStopPowerEvents()

@@ -8,8 +8,15 @@
 // they reach the window on the main thread like every other message.
 //
 // The delay is taken at the start and again after every wake. The sleep
-// waits until the program says the suspend is handled, or until the login
-// manager's own limit runs out.
+// waits until the program says its suspend is handled, or until the login
+// manager's own limit runs out; the wake lets go of a delay still held.
+// Suspend messages are handled one by one in the order they were posted
+// (one queue, read on the main thread only, each message reaching the
+// window while the main loop runs), so each handled call belongs to the
+// oldest suspend message not yet handled and lets go of that sleep's delay
+// alone: a sleep announced while an older suspend is still being handled
+// (its save waiting on a box) keeps its delay until its own suspend, and so
+// its own save, is done.
 //
 // Failures never stop the program: without a system bus, without a login
 // manager, with the delay refused or the bus gone, one line is logged and
@@ -25,8 +32,10 @@ typedef void (*PlatformPowerLogCB)(const char *text);
 // program to the login manager (Windows-1252 text). Nothing when already
 // watching.
 void PlatformStartPowerEvents(const char *who, PlatformPowerLogCB log);
-// The suspend message has been handled (the work is saved): the delay of
-// this sleep is let go, so the computer may sleep at once.
-void PlatformPowerSuspendHandled();
+// The oldest suspend message not yet handled has been handled (the work is
+// saved): the delay of its sleep is let go, so the computer may sleep at
+// once. False when that sleep is already over (its wake came first), so
+// nothing is left to wait for; true otherwise, also when not watching.
+bool PlatformPowerSuspendHandled();
 // Stops watching and lets go of any delay held.
 void PlatformStopPowerEvents();

@@ -403,6 +403,10 @@ bool PlatformStartDisplay()
     // A drag that leaves the window is followed by polling the cursor, as on
     // the desktop; SDL would otherwise capture the mouse while a button is held.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // A full-screen window that loses the focus is minimised by the program
+    // itself, told by its activation message: SDL would minimise it for the
+    // focus taken by a message box of the program's own too.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!PlatformEnsureVideo())
         return false;
     display_thread = pthread_self();

@@ -53,5 +53,7 @@ void PlatformWindowQueueDisplayEvents();
 // A message box that belonged to the game's window has been answered: the
 // presses, keys and wheel turns that reached the window while the box was
 // up are dropped at the next queueing, as a window that is disabled under
-// its box takes none. Releases stay, so no key or button is left held.
+// its box takes none. Releases stay, so no key or button is left held. So
+// does the focus the box took meanwhile and handed back: the window was
+// never deactivated for it (a full-screen game keeps its screen).
 void PlatformWindowDropInputFromBoxTime();

@@ -6,20 +6,32 @@
 // the one it answers on, and OK, by a click or by Return, lets the play go
 // on drawn; the delay of the sleep is let go as soon as the box is answered.
 // A box waiting when the X server goes away, or when the program is killed,
-// goes with the program, and only the program saves.
+// goes with the program, and only the program saves. The box program shows
+// a title and a text as given, though they read like the toolkit's options;
+// a box whose program is missing is logged and answered OK. On a desktop
+// with a window manager, the game's own box leaves a full-screen game full
+// screen and drawing, while another program taking the focus minimises it;
+// a second copy's box, of no window, is listed in the taskbar.
 #include "tests/e2e/PlayE2eSteps.h"
+#include "tests/e2e/WindowManager.h"
 #include "tests/fixtures/dbus/LoginManager.h"
 
 #include "modules/UserClass.h"
+#include "platform/win32/Win32MessageBox.h"
+#include "tests/support/TestLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <spawn.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -206,6 +218,301 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
             EXPECT_TRUE(WaitForNoMessageBox());
         }
     }
+}
+
+// The box program itself, started as the program starts it, with a title
+// and a text that read like the toolkit's options: the box shows on this
+// display, under its own name, with the title as given; its text is drawn
+// as given, the same box with the text's last character changed differing
+// in that character's place alone. OK answers IDOK on its descriptor.
+TEST_F(MessageBoxE2eTest, TheBoxProgramShowsATitleAndATextThatReadLikeOptions)
+{
+    const std::string program = (fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM).string();
+    std::vector<std::string> env = ProgramEnvironment();
+    std::vector<char *> envp;
+    for (std::string &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    Screen faces[2];
+    for (int i = 0; i < 2; i++) {
+        const std::string text = i == 0 ? "--display=:1" : "--display=:2";
+        SCOPED_TRACE(text);
+        int answer_pipe[2];
+        ASSERT_EQ(pipe2(answer_pipe, O_CLOEXEC), 0);
+        const std::string parent = std::to_string(getpid());
+        const char *argv[] = {MESSAGE_BOX_PROGRAM, parent.c_str(), "0", "information", "ok", "--name=X",
+                              text.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, answer_pipe[1], 3);
+        // A group of its own, which the wait for its end kills.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        pid_t box_program = 0;
+        const int spawned = posix_spawn(&box_program, program.c_str(), &actions, &attributes,
+                                        const_cast<char **>(argv), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(answer_pipe[1]);
+        ASSERT_EQ(spawned, 0) << program;
+
+        XWindowDetails box;
+        const bool shown = LoginManager::WaitFor([&] { return FindMessageBox(&box, &faces[i]); }, 30);
+        if (shown) {
+            SaveScreen(i == 0 ? "MessageBoxOptionsAsText" : "MessageBoxOptionsAsText2");
+            EXPECT_EQ(box.title, "--name=X");
+            EXPECT_EQ(box.pid, box_program);
+            int x, y;
+            BoxButton(box, 0, 1, &x, &y);
+            m_display->Click(x, y);
+        }
+        int answer = 0;
+        const bool answered = shown && read(answer_pipe[0], &answer, sizeof(answer)) == sizeof(answer);
+        close(answer_pipe[0]);
+        const int exit_code = WaitForOtherExit(box_program, shown ? 30 : 0);
+        ASSERT_TRUE(shown) << "no box was shown on this display";
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answer, IDOK);
+        EXPECT_EQ(exit_code, 0);
+    }
+
+    // Above the buttons (the pointer left on OK lights the second box's),
+    // the faces differ only in a narrow column: the text's last character.
+    ASSERT_EQ(faces[0].width, faces[1].width);
+    ASSERT_EQ(faces[0].height, faces[1].height);
+    int left = faces[0].width, right = -1;
+    for (int y = 0; y < faces[0].height - 40; y++)
+        for (int x = 0; x < faces[0].width; x++)
+            if (faces[0].At(x, y) != faces[1].At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left) << "the text is not drawn";
+    EXPECT_LT(right - left, 16);
+}
+
+// With its box program missing, or there but not executable, a box is not
+// shown: the failed save at the sleep says so in one line of the log with
+// the box's title, answers OK at once and the play goes on.
+TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    // The program alone in a folder of its own, beside its data.
+    const fs::path folder = fs::absolute("alone");
+    fs::create_directories(folder);
+    fs::copy_file(HW_PROGRAM, folder / "HiveWatcher");
+    fs::create_directory_symlink(HW_DATA_DIR, folder / "Data");
+    m_command = {(folder / "HiveWatcher").string()};
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "not executable" : "missing");
+        if (present) {
+            const fs::path box = folder / MESSAGE_BOX_PROGRAM;
+            fs::copy_file(fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM, box);
+            fs::permissions(box, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+        const Screen before = Shot();
+        bus.EmitPrepareForSleep(true);
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS))
+            << ProgramLogTail();
+        EXPECT_TRUE(WaitForNoMessageBox(0));
+        const std::string line = "The message box \"Problem Saving Game\" could not be shown";
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, 5)) << ProgramLogTail();
+        EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
+
+        bus.EmitPrepareForSleep(false);
+        const BoardPoint pointer_spot = {-0.6f, 0.5f};
+        MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
+        EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedAround(before, now, pointer_spot, 12) > 0.1; }))
+            << "the play was not drawn again";
+        SaveShot(present ? "MessageBoxNotExecutablePlay" : "MessageBoxMissingPlay");
+        EXPECT_EQ(StopProgram(), 0);
+        EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
+    }
+}
+
+// The same boxes on a desktop with a window manager (openbox), whose
+// taskbar and focus a player goes by. A full-screen game has the screen to
+// itself: the screen is the size of the game's mode.
+class MessageBoxDesktopE2eTest : public MessageBoxE2eTest {
+protected:
+    void OnADesktop(bool full_screen)
+    {
+        if (full_screen) {
+            m_display = std::make_unique<XDisplay>(CLIENT_WIDTH, CLIENT_HEIGHT);
+            ASSERT_TRUE(m_display->Ok()) << m_display->Error();
+        }
+        m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
+        ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
+        Settings()->windowed = full_screen ? 0 : 1;
+    }
+
+    void TearDown() override
+    {
+        // The program goes before the manager, and the manager before its server.
+        StopProgram(10);
+        m_manager.reset();
+        MessageBoxE2eTest::TearDown();
+    }
+
+    // The game's window, by the desktop's id.
+    unsigned long GameWindow()
+    {
+        for (const XWindowDetails &window : m_display->ShownWindowDetails())
+            if (window.rect.width == CLIENT_WIDTH && window.rect.height == CLIENT_HEIGHT)
+                return window.id;
+        ADD_FAILURE() << "the game's window is not shown";
+        return 0;
+    }
+
+    WindowState StateOf(unsigned long window)
+    {
+        WindowState state;
+        EXPECT_TRUE(ReadWindowState(m_display->Name(), window, &state)) << "the window is gone";
+        return state;
+    }
+
+    // The game's window shown as it was: not iconic nor hidden, full
+    // screen or not as it started.
+    void ExpectShown(unsigned long game, bool full_screen)
+    {
+        const WindowState state = StateOf(game);
+        EXPECT_FALSE(state.iconic);
+        EXPECT_FALSE(state.Has("_NET_WM_STATE_HIDDEN"));
+        EXPECT_EQ(state.Has("_NET_WM_STATE_FULLSCREEN"), full_screen);
+    }
+
+    void AnswerTheBoxOfASleep(bool full_screen);
+
+    std::unique_ptr<WindowManager> m_manager;
+};
+
+// The failed save's box over the game (left out of the taskbar, as the
+// game's own), answered with OK: the game's window stays as it was, full
+// screen or not, and draws and plays on with the keyboard.
+void MessageBoxDesktopE2eTest::AnswerTheBoxOfASleep(bool full_screen)
+{
+    const std::string shots = full_screen ? "MessageBoxFullScreen" : "MessageBoxDesktopWindow";
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(full_screen));
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+    const unsigned long game = GameWindow();
+    ASSERT_NE(game, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, full_screen));
+    const Screen before = Shot();
+
+    XWindowDetails box;
+    ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
+    SaveScreen(shots + "Box");
+    EXPECT_TRUE(StateOf(box.id).Has("_NET_WM_STATE_SKIP_TASKBAR"));
+    int x, y;
+    BoxButton(box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    ASSERT_TRUE(WaitForNoMessageBox());
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
+
+    // The wake is handled after the sleep's pause, with whatever the
+    // desktop told the game's window meanwhile: the window is as it was
+    // and draws the pointer moved onto the board.
+    bus.EmitPrepareForSleep(false);
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
+        << ProgramLogTail();
+    const BoardPoint pointer_spot = {-0.6f, 0.5f};
+    MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
+    Screen awake;
+    const bool drawn = WaitFor([&](const Screen &now) {
+        awake = now;
+        return ChangedAround(before, now, pointer_spot, 12) > 0.1 && ChangedIn(before, now, 0, 0, 100, 400) < 0.01;
+    });
+    SaveScreen(shots + "AfterTheBox");
+    ExpectShown(game, full_screen);
+    ASSERT_TRUE(drawn) << "the game did not draw after its box";
+
+    // Space starts the wave.
+    ParkPointer();
+    Key("space");
+    EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(awake, now, 100, 452, 360, 26) > 0.01; }, 60))
+        << "the play did not go on";
+    ExpectShown(game, full_screen);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameStaysFullScreenAfterItsOwnBox)
+{
+    AnswerTheBoxOfASleep(true);
+}
+
+TEST_F(MessageBoxDesktopE2eTest, AWindowedGameStaysShownAfterItsOwnBox)
+{
+    AnswerTheBoxOfASleep(false);
+}
+
+// Another program's window taking the focus is a real switch: the
+// full-screen game gives the screen back and is minimised; brought back,
+// it is full screen again and draws.
+TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftForAnotherProgramIsMinimised)
+{
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(true));
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    const unsigned long game = GameWindow();
+    ASSERT_NE(game, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, true));
+
+    {
+        OtherProgramWindow other(m_display->Name());
+        ASSERT_TRUE(other.Ok());
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return StateOf(game).iconic; }, 20)) << "the game was not minimised";
+        SaveScreen("MessageBoxFullScreenLeft");
+    }
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), game));
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return !StateOf(game).iconic; }, 20)) << "the game did not come back";
+    EXPECT_TRUE(WaitFor(MainScreenDrawn)) << "the game does not draw once back";
+    SaveScreen("MessageBoxFullScreenBack");
+    ExpectShown(game, true);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// A second copy of the game on the same per-user folder says so in a box of
+// no window of its own: listed in the taskbar, so the box a click on the
+// running game covers is found again. OK ends that copy (code 0) with the
+// first one's files as they were.
+TEST_F(MessageBoxDesktopE2eTest, ASecondCopysBoxIsListedInTheTaskbar)
+{
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(false));
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    const std::map<std::string, std::string> files = FilesBelow(modules_test::ProductFolder());
+
+    const pid_t second = SpawnProgram();
+    ASSERT_NE(second, 0);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    SaveScreen("MessageBoxSecondCopy");
+    EXPECT_EQ(box.title, "Hive Watcher");
+    EXPECT_EQ(box.transient_for, 0u);
+    const WindowState state = StateOf(box.id);
+    EXPECT_FALSE(state.Has("_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_FALSE(state.iconic);
+
+    // Covered when the player goes back to the running game; up again
+    // from its entry.
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), GameWindow()));
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return !FindMessageBox(&box); }, 10)) << "the game did not cover the box";
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), box.id));
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    int x, y;
+    BoxButton(box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    EXPECT_EQ(WaitForOtherExit(second), 0) << "the second copy did not end by itself, or failed";
+    EXPECT_EQ(FilesBelow(modules_test::ProductFolder()), files);
+    EXPECT_TRUE(WaitFor(MainScreenDrawn));
+    EXPECT_EQ(StopProgram(), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A first start with no player: the Players screen, "New Player", a name
 // typed into the text entry, a country chosen on the country screen with
 // its flags, and the main screen greeting the new player, by clicks and
-// keys on the real program.
+// keys on the real program; a name mended by a click on a letter of it
+// in the text entry.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
 
@@ -9,8 +10,11 @@
 #include "modules/UserClass.h"
 #include "screens/UserNew.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,42 @@ size_t FlagColours(const Screen &screen)
     return colours.size();
 }
 
+// The name box of the text entry, in game units: the letters are drawn in
+// its middle rows.
+constexpr float NAME_LEFT = 263, NAME_RIGHT = 377, NAME_TOP = 216, NAME_BOTTOM = 238;
+
+// A letter as drawn in the name box: the columns of its ink, in game units.
+struct DrawnLetter {
+    float left, right;
+};
+
+// The letters drawn in the name box, left to right: runs of columns with a
+// bright pixel (the white text over the box's green); the spaces draw none,
+// and the caret, drawn fainter, neither makes a run nor joins two.
+std::vector<DrawnLetter> NameBoxLetters(const Screen &screen)
+{
+    const float scale = screen.width / 640.0f;
+    std::vector<DrawnLetter> letters;
+    bool in_letter = false;
+    for (int px = static_cast<int>(NAME_LEFT * scale); px < static_cast<int>(NAME_RIGHT * scale); px++) {
+        bool ink = false;
+        for (int py = static_cast<int>(NAME_TOP * scale); py < static_cast<int>(NAME_BOTTOM * scale); py++)
+            ink = ink || Brightness(screen.At(px, py)) > 500;
+        if (ink && !in_letter)
+            letters.push_back({px / scale, 0});
+        if (ink)
+            letters.back().right = (px + 1) / scale;
+        in_letter = ink;
+    }
+    return letters;
+}
+
+// The count of letters a name draws (its spaces draw none).
+size_t LettersOf(const std::string &name)
+{
+    return name.size() - std::count(name.begin(), name.end(), ' ');
+}
+
 class NewPlayerE2eTest : public E2eTest {
 protected:
     void SetUp() override
@@ -36,6 +76,34 @@ protected:
         unsetenv("LC_MESSAGES");
         setenv("LANG", "fr_FR.UTF-8", 1);
     }
+
+    // From the Players screen to the New Player screen with its text entry
+    // open: at once, or on a click on the name when the log-on name is
+    // proposed.
+    bool OpenNameEntry(Screen *screen)
+    {
+        Click(75, 447); // New Player
+        if (!WaitForNewScreen(*screen, screen) || !WaitFor(NewPlayerScreenDrawn))
+            return false;
+        char logon[UserNewCC::NAME_SIZE] = "";
+        EngMiscGetDefaultUsersName(logon, UserNewCC::NAME_LIMIT);
+        if (UserNewIsNameValid(logon, UserNewCC::NAME_LIMIT, nullptr)) {
+            SaveShot("NewPlayer_Proposed");
+            *screen = Shot();
+            Click(320, 217); // Name
+            return WaitForNewScreen(*screen, screen);
+        }
+        return true;
+    }
+
+    // Waits until the name box shows every letter of the name.
+    bool WaitForNameDrawn(const std::string &name, std::vector<DrawnLetter> *letters)
+    {
+        return WaitFor([&](const Screen &shot) {
+            *letters = NameBoxLetters(shot);
+            return letters->size() == LettersOf(name);
+        });
+    }
 };
 
 TEST_F(NewPlayerE2eTest, ANewPlayerIsNamedGivenACountryAndGreeted)
@@ -45,19 +113,7 @@ TEST_F(NewPlayerE2eTest, ANewPlayerIsNamedGivenACountryAndGreeted)
     SaveShot("NewPlayer_Players");
     Screen screen = Shot();
 
-    Click(75, 447); // New Player
-    ASSERT_TRUE(WaitForNewScreen(screen, &screen));
-    ASSERT_TRUE(WaitFor(NewPlayerScreenDrawn));
-    // The log-on name is proposed when it makes a valid player name; then
-    // the text entry opens on a click on the name.
-    char logon[UserNewCC::NAME_SIZE] = "";
-    EngMiscGetDefaultUsersName(logon, UserNewCC::NAME_LIMIT);
-    if (UserNewIsNameValid(logon, UserNewCC::NAME_LIMIT, nullptr)) {
-        SaveShot("NewPlayer_Proposed");
-        screen = Shot();
-        Click(320, 217); // Name
-        ASSERT_TRUE(WaitForNewScreen(screen, &screen));
-    }
+    ASSERT_TRUE(OpenNameEntry(&screen));
     SaveShot("NewPlayer_Entry");
     Type("Wren Hollis");
     Key("Return");
@@ -92,6 +148,41 @@ TEST_F(NewPlayerE2eTest, ANewPlayerIsNamedGivenACountryAndGreeted)
     char country[8] = "";
     ASSERT_TRUE(user.LoadUser("Wren Hollis", 1, &always_load, country));
     EXPECT_STREQ(country, "DE");
+}
+
+// A long name typed with a letter missing, mended by a click on the right
+// half of the letter before the gap (found where the box draws it) and the
+// letter typed there: the player is made with the mended name.
+TEST_F(NewPlayerE2eTest, ALetterTypedAfterAClickOnTheNameGoesWhereTheClickWas)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
+    Screen screen = Shot();
+    ASSERT_TRUE(OpenNameEntry(&screen));
+
+    const std::string typed = "Hilde Munikhuis", mended = "Hilde Munnikhuis";
+    Type(typed);
+    std::vector<DrawnLetter> letters;
+    ASSERT_TRUE(WaitForNameDrawn(typed, &letters)) << letters.size() << " letters drawn";
+    SaveShot("NewPlayer_LongName");
+    // The "n" of "Mun" is the eighth letter drawn (the space draws none).
+    const DrawnLetter n = letters[7];
+    Click(n.left + (n.right - n.left) * 0.75f, (NAME_TOP + NAME_BOTTOM) / 2);
+    Type("n");
+    ASSERT_TRUE(WaitForNameDrawn(mended, &letters)) << letters.size() << " letters drawn";
+    SaveShot("NewPlayer_NameMended");
+
+    Key("Return");
+    ASSERT_TRUE(WaitForNewScreen(screen, &screen));
+    SaveShot("NewPlayer_MendedName");
+    Click(320, 447); // Continue
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    EXPECT_EQ(StopProgram(), 0);
+
+    UserClass user(nullptr, nullptr, 0, UFM_ENCIPHERED_OR_PLAIN);
+    char always_load = 0;
+    char country[8] = "";
+    EXPECT_TRUE(user.LoadUser(mended.c_str(), 1, &always_load, country)) << "the player of the mended name";
 }
 
 } // namespace

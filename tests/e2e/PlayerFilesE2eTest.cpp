@@ -27,16 +27,6 @@ bool ReadRecord(const char *name, _UserInfo *record)
     return EngEncryptionReadFromFileAndDecrypt(file.c_str(), record, sizeof(*record));
 }
 
-// Every file below the per-user folder with its bytes.
-std::map<std::string, std::string> FolderFiles()
-{
-    std::map<std::string, std::string> files;
-    for (const auto &entry : fs::recursive_directory_iterator(modules_test::ProductFolder()))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = ReadWhole(entry.path());
-    return files;
-}
-
 // The buttons of the screens passed (game units).
 const float NEW_PLAYER_X = 75, NEW_PLAYER_Y = 447;
 const float NAME_X = 320, NAME_Y = 217;
@@ -148,7 +138,7 @@ TEST_F(PlayerFilesE2eTest, ASecondProgramOnTheSameFolderChangesNothing)
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor(MainScreenDrawn));
     SaveShot("PlayerFiles_FirstProgram");
-    const auto before = FolderFiles();
+    const auto before = FilesBelow(modules_test::ProductFolder());
 
     const pid_t second = SpawnProgram();
     ASSERT_NE(second, 0);
@@ -161,7 +151,7 @@ TEST_F(PlayerFilesE2eTest, ASecondProgramOnTheSameFolderChangesNothing)
     m_display->Click(box.rect.x + box.rect.width / 2, box.rect.y + box.rect.height - 26);
 
     ASSERT_EQ(WaitForOtherExit(second), 0) << "the second program did not end by itself, or failed";
-    EXPECT_EQ(FolderFiles(), before);
+    EXPECT_EQ(FilesBelow(modules_test::ProductFolder()), before);
 
     // The first goes on undisturbed.
     ASSERT_TRUE(WaitFor(MainScreenDrawn));

@@ -6,8 +6,10 @@
 // goes on, and the program ends cleanly. After the wake a click acts where
 // the pointer is, not where the mouse was last pressed. A bus that goes
 // away during the sleep wakes the play at once. A machine that loses its
-// power while asleep gets the game back at the next start. On a bus with no
-// login manager the program plays as before, and says so once in its log.
+// power while asleep gets the game back at the next start. A sleep that
+// comes while an earlier sleep's failed save waits on its box keeps its
+// delay until its own save is on disk. On a bus with no login manager the
+// program plays as before, and says so once in its log.
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/fixtures/dbus/LoginManager.h"
 
@@ -15,8 +17,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -267,6 +271,85 @@ TEST_F(SleepE2eTest, AMachineThatLosesItsPowerAsleepGetsTheGameBack)
     // The same level, money and weapons at the next start.
     ASSERT_NO_FATAL_FAILURE(ResumeAndCompare(before, "SleepPowerLost"));
     EXPECT_EQ(StopProgram(), 0);
+}
+
+// ---- A second sleep while the first one's save waits on its box ----
+
+// When a file last changed (written, or renamed into place), by the wall
+// clock that the login manager's log uses.
+std::chrono::system_clock::time_point ChangedAt(const std::filesystem::path &file)
+{
+    struct stat info;
+    if (stat(file.c_str(), &info) != 0)
+        return {};
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(info.st_ctim.tv_sec) + std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
+}
+
+// The first sleep's save of the game fails (a folder lies where its file is
+// written first) and its box waits. Meanwhile the login manager's limit runs
+// out, the computer sleeps on without the save, wakes and sleeps again. OK
+// ends the first sleep's handling; the second sleep's save follows, and its
+// delay is let go only then: the saved game and the player's record last
+// changed no later than the login manager saw that delay go.
+TEST_F(SleepE2eTest, ASleepDuringAnEarlierSleepsBoxKeepsItsDelayUntilItsOwnSave)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus(true));
+    ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
+    const Screen before = Shot();
+    const std::filesystem::path users = modules_test::UsersFolder();
+    const std::filesystem::path saved_game = users / "Ada_SavedGame00.dat";
+    const std::filesystem::path in_the_way = users / "Ada_SavedGame00.dat.tmp";
+    std::filesystem::create_directories(in_the_way);
+
+    bus.EmitPrepareForSleep(true);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box)) << ProgramLogTail();
+    EXPECT_EQ(box.title, "Problem Saving Game");
+    EXPECT_EQ(bus.HeldDelays(), std::vector<int>{1});
+
+    // Awake: the first sleep's delay goes and the next one is taken. The
+    // second sleep finds the way clear for its save.
+    bus.EmitPrepareForSleep(false);
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.HeldDelays() == std::vector<int>{2}; }))
+        << testing::PrintToString(bus.HeldDelays());
+    std::filesystem::remove(in_the_way);
+    bus.EmitPrepareForSleep(true);
+    SaveScreen("SleepAgainUnderTheBox");
+    ASSERT_TRUE(FindMessageBox(&box)) << "the box went before it was answered";
+    EXPECT_FALSE(std::filesystem::exists(saved_game));
+
+    int x, y;
+    BoxButton(box, 0, 1, &x, &y);
+    m_display->Click(x, y);
+    EXPECT_TRUE(WaitForNoMessageBox());
+    std::chrono::system_clock::time_point let_go;
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.Logged("delay 2 let go", &let_go); }, 60))
+        << ProgramLogTail();
+    // Both sleeps were handled, the second one saved.
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return std::filesystem::exists(saved_game); }, 30)) << ProgramLogTail();
+    EXPECT_EQ(ProgramLogLinesWith("Game::ComputerSleepingCB > 1"), 2) << ProgramLogTail();
+    for (const std::filesystem::path &file : {saved_game, users / "Ada.usr"}) {
+        const auto changed = ChangedAt(file);
+        EXPECT_TRUE(changed <= let_go)
+            << file.filename() << " changed " << std::chrono::duration<double>(changed - let_go).count()
+            << " s after the delay went";
+    }
+    SavedWeapons weapons;
+    ASSERT_TRUE(ReadSavedWeapons(&weapons));
+    EXPECT_EQ(weapons.count, 2);
+    EXPECT_NEAR(weapons.x, TURRET_SPOTS[0].x, 0.01f);
+    EXPECT_NEAR(weapons.y, TURRET_SPOTS[0].y, 0.01f);
+
+    // Awake again, the play is drawn where the box was, with a new delay.
+    bus.EmitPrepareForSleep(false);
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(before, now, 100, 0, 540, 450) < 0.02; }))
+        << "the play was not drawn again";
+    SaveShot("SleepAgainAwake");
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.HeldDelays() == std::vector<int>{3}; }))
+        << testing::PrintToString(bus.HeldDelays());
+    EXPECT_EQ(StopProgram(), 0);
+    EXPECT_EQ(bus.DelaysHeld(), 0);
 }
 
 TEST_F(SleepE2eTest, WithoutALoginManagerTheProgramPlaysAsBefore)

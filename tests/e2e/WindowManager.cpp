@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cerrno>
 #include <chrono>
@@ -120,6 +121,101 @@ WindowManager::~WindowManager()
     }
     if (!m_config.empty())
         std::remove(m_config.c_str());
+}
+
+bool WindowState::Has(const std::string &state) const
+{
+    for (const std::string &held : states)
+        if (held == state)
+            return true;
+    return false;
+}
+
+bool ReadWindowState(const std::string &display_name, unsigned long window, WindowState *state)
+{
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return false;
+    // A window gone is an answer, not the end of the test.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    *state = WindowState();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    bool found = XGetWindowProperty(display, window, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
+                                    &data) == Success;
+    if (found && data && format == 32 && count >= 1)
+        state->iconic = *reinterpret_cast<unsigned long *>(data) == IconicState;
+    if (data)
+        XFree(data);
+    data = nullptr;
+    if (found && XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False,
+                                    XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const Atom *atoms = reinterpret_cast<Atom *>(data);
+        for (unsigned long i = 0; i < count; i++) {
+            char *name = XGetAtomName(display, atoms[i]);
+            if (name) {
+                state->states.push_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return found;
+}
+
+bool ActivateWindow(const std::string &display_name, unsigned long window)
+{
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return false;
+    // Asked for as a pager asks: the manager gives the focus whatever it
+    // thinks of the window's own requests.
+    XEvent activate = {};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XCloseDisplay(display);
+    return true;
+}
+
+OtherProgramWindow::OtherProgramWindow(const std::string &display_name)
+{
+    m_display = XOpenDisplay(display_name.c_str());
+    if (!m_display)
+        return;
+    const Window root = DefaultRootWindow(m_display);
+    const Window window = XCreateSimpleWindow(m_display, root, 40, 40, 320, 200, 0, 0, WhitePixel(m_display, 0));
+    XStoreName(m_display, window, "Another program");
+    XMapWindow(m_display, window);
+    XSync(m_display, False);
+    // Under the manager's frame and viewable before it is given the focus.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    XWindowAttributes attributes = {};
+    while (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (attributes.map_state != IsViewable)
+        return;
+    if (!ActivateWindow(display_name, window))
+        return;
+    m_window = window;
+}
+
+OtherProgramWindow::~OtherProgramWindow()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
 }
 
 } // namespace e2e

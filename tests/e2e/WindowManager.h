@@ -11,6 +11,9 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
+
+struct _XDisplay;
 
 namespace e2e {
 
@@ -31,6 +34,40 @@ private:
     pid_t m_manager = 0;
     std::string m_config;
     std::string m_error;
+};
+
+// What the desktop holds of a top-level window: whether it is iconic (its
+// WM_STATE) and the names of its _NET_WM_STATE entries
+// ("_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR", ...).
+struct WindowState {
+    bool iconic = false;
+    std::vector<std::string> states;
+    bool Has(const std::string &state) const;
+};
+
+// Reads a window's state on a display; false when the window is gone.
+bool ReadWindowState(const std::string &display_name, unsigned long window, WindowState *state);
+
+// Asks the window manager to give a window the focus (raised, and
+// restored when minimised), as a click on its taskbar entry would.
+bool ActivateWindow(const std::string &display_name, unsigned long window);
+
+// A window of another program on the desktop: shown, and given the focus
+// through the window manager, as a player's click on it or on its taskbar
+// entry would. It goes with the object.
+class OtherProgramWindow {
+public:
+    explicit OtherProgramWindow(const std::string &display_name);
+    ~OtherProgramWindow();
+    OtherProgramWindow(const OtherProgramWindow &) = delete;
+    OtherProgramWindow &operator=(const OtherProgramWindow &) = delete;
+
+    // The window was shown and the manager was asked to give it the focus.
+    bool Ok() const { return m_window != 0; }
+
+private:
+    _XDisplay *m_display = nullptr;
+    unsigned long m_window = 0;
 };
 
 } // namespace e2e

@@ -47,12 +47,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
 mkdir -p "$build/findings" "$build/logs"
 
-# A target's own options. Songs are decoded whole, so a long one costs
-# milliseconds an input; the headers and first packets are what a short one
-# reaches too.
+# A target's own options. Songs are fuzzed up to twice the size of the
+# largest the game ships (951 KB), as the music player meets them: the
+# damaged song whose move to half its length once crashed is 42 KB, past
+# what short inputs reach. A long song decoded whole costs a few hundred
+# milliseconds; a damaged one stops at its first hole.
 target_options() {
   case $1 in
-    FuzzSound) echo -max_len=16384 ;;
+    FuzzSound) echo -max_len=2097152 ;;
   esac
 }
 

@@ -5,10 +5,11 @@ import os
 import shutil
 import sys
 
-# Large songs and pictures slow every pass over the corpus without adding
-# paths that small ones miss.
+# Large pictures slow every pass over the corpus without adding paths that
+# small ones miss. Songs are taken at every size the game ships (run.sh
+# fuzzes them up to the same size).
 IMAGE_MAX = 64 * 1024
-SOUND_MAX = 256 * 1024
+SOUND_MAX = 2 * 1024 * 1024
 
 
 def targets_of(path, head, size):

@@ -70,16 +70,6 @@ TEST_F(ProgramTest, StartAnswersAndExitCodes)
     }
 }
 
-// Every file below the per-user folder with its bytes.
-std::map<std::string, std::string> FolderFiles()
-{
-    std::map<std::string, std::string> files;
-    for (const auto &entry : fs::recursive_directory_iterator(ProductFolder()))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = ReadWhole(entry.path());
-    return files;
-}
-
 // One program at a time on a per-user folder: while another holds it, a
 // start says so in a message box and ends quietly (exit code 0) without
 // changing a byte there, its log included; the program that holds the
@@ -96,7 +86,7 @@ TEST_F(ProgramTest, ASecondProgramOnTheFolderTouchesNothing)
     const std::string lock_file = (ProductFolder() / "HiveWatcher.lock").string();
     const int first = PlatformLockFile(lock_file.c_str());
     ASSERT_GE(first, 0);
-    const auto before = FolderFiles();
+    const auto before = FilesBelow(ProductFolder());
 
     int exit_code = 77;
     char command_line[] = "";
@@ -107,7 +97,7 @@ TEST_F(ProgramTest, ASecondProgramOnTheFolderTouchesNothing)
     ASSERT_EQ(TestHooks::message_boxes.size(), 1u);
     EXPECT_EQ(TestHooks::message_boxes[0].caption, "Hive Watcher");
     EXPECT_NE(TestHooks::message_boxes[0].text.find("already running"), std::string::npos);
-    EXPECT_EQ(FolderFiles(), before);
+    EXPECT_EQ(FilesBelow(ProductFolder()), before);
 
     // Once the first has ended, the next start holds the folder until its end.
     PlatformUnlockFile(first);

@@ -2,13 +2,17 @@
 // filters, the editing keys, accept and cancel written back into the bound
 // buffer, limits changed while bound or editing never overrunning a buffer,
 // and an end-of-editing notice that removes the screen on every path that
-// ends the editing. Paste and copy need the system clipboard:
-// MWinControlsDisplayTest.
+// ends the editing; the caret drawn, and a click placing it, where the
+// letters are drawn, in the game's name box and in a plain field, and a text
+// of the whole limit kept when editing starts again. Paste and copy need the
+// system clipboard: MWinControlsDisplayTest.
 #include "tests/support/GuiTestKit.h"
 
 #include "engine/runtime/EngWindowInput.h"
 #include "platform/win32/Win32Input.h"
+#include "tests/engine/graphics/FontTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -277,6 +281,281 @@ TEST_F(MWinTextEditTest, AnEndOfEditingNoticeThatRemovesTheScreenEndsWhatEndedTh
         // Under AddressSanitizer any read of the removed controls fails the test.
         Release();
         MoveMouse(200, 200);
+    }
+}
+
+// The letters of a field as drawn, read from the recorded glyph draws: the
+// pen position before each letter and after the last (the letter
+// boundaries), and the middle of the caret when it is drawn.
+struct DrawnField {
+    std::vector<float> bounds;
+    bool caret = false;
+    float caret_x = 0;
+};
+
+// The fields the text edit serves: the game's name box (the popups' text
+// entry in the game's popup style: centred, text scale 1.2, limit 19), a
+// left-aligned field at text scale 1 (limit 20), that field showing stars,
+// and the field right-aligned at text scale 1.5.
+enum Field { NAME_BOX, LEFT, PASSWORD, RIGHT };
+
+const char *FieldName(Field field)
+{
+    const char *names[] = {"name box", "left-aligned at scale 1", "password", "right-aligned at scale 1.5"};
+    return names[field];
+}
+
+class MWinTextEditDrawnTest : public MWinTextEditTest {
+protected:
+    char name[20] = "";
+    char bound[21] = "";
+    std::vector<int> answers;
+
+    static void Answered(MWin *, char result, void *user)
+    {
+        static_cast<MWinTextEditDrawnTest *>(user)->answers.push_back(result);
+    }
+
+    // The field with editing on and nothing typed.
+    MWinButton *Open(Field field)
+    {
+        if (field != NAME_BOX) {
+            bound[0] = 0;
+            edit->TextEditRegisterString(bound, sizeof(bound));
+            edit->TextEditSetPassword(field == PASSWORD);
+            edit->SetTextAlign(field == RIGHT ? MWTA_RIGHT : MWTA_LEFT);
+            edit->SetTextScale(field == RIGHT ? 1.5f : 1, field == RIGHT ? 1.5f : 1);
+            StartEditing();
+            return edit;
+        }
+        mwin->PopupSetStyle("White", "Grey", "Main", "White", "Main", 1, 1, 1, 0.7f, 1.2f, 1.2f, 1, 1, 1, 0.7f, 1.4f,
+                            1.4f, 1);
+        name[0] = 0;
+        answers.clear();
+        EXPECT_TRUE(mwin->PopupGetText(nullptr, "Enter name:", name, sizeof(name), Answered, this));
+        MWinButton *box = mwin->GetButtonFromIDs("MWIN_POPUP", "MWIN_POPUP_WIN", "TEXTEDIT", 0);
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return edit;
+        EXPECT_EQ(box->TextEditGetLength(), 19);
+        EXPECT_TRUE(box->TextEditIsEditing());
+        // The entry moved the pointer onto itself; the kit's pointer follows.
+        _Dimension d;
+        box->GetScreenDimension(&d);
+        MoveMouse(d.x + d.w / 2, d.y + d.h / 2);
+        return box;
+    }
+
+    void Close(Field field)
+    {
+        if (field == NAME_BOX)
+            mwin->PopupCloseIfOn();
+        else if (edit->TextEditIsEditing())
+            Key(kEscape);
+    }
+
+    // The text as the field shows it.
+    static std::string Shown(Field field, const std::string &text)
+    {
+        return field == PASSWORD ? std::string(text.size(), '*') : text;
+    }
+
+    DrawnField Drawn(MWinButton *field, const std::string &shown)
+    {
+        D3D9RecordingReset();
+        mwin->RenderMain();
+        mwin->RenderPopups();
+        _Dimension d;
+        field->GetScreenDimension(&d);
+        // The field's glyphs: their origins lie in its row (y up from the bottom).
+        std::vector<const D3D9RecordedDraw *> glyphs;
+        for (const D3D9RecordedDraw &draw : D3D9RecordingGetDraws()) {
+            float y = 480 - draw.state.world.m[3][1];
+            if (draw.state.fvf == (D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1) && draw.state.world.m[3][0] != 0 &&
+                y > d.y - d.h / 2 && y < d.y + d.h * 1.5f)
+                glyphs.push_back(&draw);
+        }
+        DrawnField drawn;
+        // A glyph's pen position: its origin less its scaled x offset.
+        auto pen = [this](const D3D9RecordedDraw *g, unsigned char code) {
+            return g->state.world.m[3][0] - g->state.world.m[0][0] * EngFontTestAccess::Placement(font, code)[0];
+        };
+        auto advance = [this](const D3D9RecordedDraw *g, unsigned char code) {
+            return g->state.world.m[0][0] * EngFontTestAccess::Placement(font, code)[2];
+        };
+        size_t letters = shown.size();
+        // The caret is drawn after the text at a lower alpha.
+        if (glyphs.size() == letters + 1 &&
+            glyphs.back()->state.material.Emissive.a < glyphs.front()->state.material.Emissive.a * 0.8f) {
+            drawn.caret = true;
+            drawn.caret_x = pen(glyphs.back(), 'I') + advance(glyphs.back(), 'I') / 2;
+            glyphs.pop_back();
+        }
+        EXPECT_EQ(glyphs.size(), letters) << "the letters of \"" << shown << "\" drawn in the field";
+        if (glyphs.size() != letters || letters == 0)
+            return drawn;
+        for (size_t i = 0; i < letters; i++)
+            drawn.bounds.push_back(pen(glyphs[i], shown[i]));
+        drawn.bounds.push_back(pen(glyphs.back(), shown.back()) + advance(glyphs.back(), shown.back()));
+        return drawn;
+    }
+
+    // The field as drawn in a phase of the blink that shows the caret: the
+    // frames go on, on the program clock, until it shows.
+    DrawnField DrawnWithCaret(MWinButton *field, const std::string &shown)
+    {
+        for (int frame = 0; frame < 200; frame++) {
+            DrawnField drawn = Drawn(field, shown);
+            if (drawn.caret)
+                return drawn;
+            VirtualClock::Advance(100);
+            mwin->Tick();
+        }
+        ADD_FAILURE() << "the caret is never drawn";
+        return {};
+    }
+};
+
+TEST_F(MWinTextEditDrawnTest, TheCaretIsDrawnWhereTheLetterAfterItIsDrawn)
+{
+    const struct {
+        Field field;
+        const char *typed;
+    } cases[] = {
+        {NAME_BOX, "ABCDEF"},
+        {NAME_BOX, "ABCDEFGHIJKL"},        // a little wider than the box: shrunk to fit
+        {NAME_BOX, "WWWWWWWWWWWWWWWWWWW"}, // and to less than half
+        {LEFT, "ABCDEFGH"},
+        {LEFT, "WWWWWWWWWWWWWWWWWWWW"},
+        {PASSWORD, "ABCDEFGH"},
+        {RIGHT, "ABCDEFG"},
+        {RIGHT, "ABCDEFGHIJKL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(FieldName(c.field)) + ", " + c.typed);
+        MWinButton *field = Open(c.field);
+        Type(c.typed);
+        const std::string shown = Shown(c.field, c.typed);
+        const int length = static_cast<int>(shown.size());
+        ASSERT_EQ(field->TextEditGetCursor(), length);
+        DrawnField drawn = DrawnWithCaret(field, shown);
+        ASSERT_EQ(drawn.bounds.size(), shown.size() + 1);
+        EXPECT_NEAR(drawn.caret_x, drawn.bounds[length], 0.5f) << "after typing, at the end of the drawn text";
+
+        // Moved by the keys, the caret stands before the letter it is at.
+        Key(kHome);
+        for (int at = 0; at <= length; at += 3) {
+            EXPECT_NEAR(DrawnWithCaret(field, shown).caret_x, drawn.bounds[at], 0.5f) << "at letter " << at;
+            for (int step = 0; step < 3; step++)
+                Key(kRight);
+        }
+        Close(c.field);
+    }
+}
+
+TEST_F(MWinTextEditDrawnTest, AClickPutsTheCaretAtTheNearestBoundaryOfTheDrawnLetters)
+{
+    // A click on a letter, a share of its drawn width from its left edge,
+    // puts the caret at the letter boundary nearest it and a typed letter
+    // goes there.
+    const struct {
+        Field field;
+        const char *typed;
+        int letter;
+        float share;
+        int caret;
+    } cases[] = {
+        {NAME_BOX, "ABCDEF", 2, 0.3f, 2},
+        {NAME_BOX, "ABCDEF", 2, 0.7f, 3},
+        {NAME_BOX, "ABCDEFGHIJKL", 5, 0.3f, 5},
+        {NAME_BOX, "ABCDEFGHIJKL", 5, 0.7f, 6},
+        {NAME_BOX, "ABCDEFGHIJKL", 0, 0.2f, 0},
+        {NAME_BOX, "ABCDEFGHIJKL", 11, 0.8f, 12},
+        {NAME_BOX, "WWWWWWWWWWWWWWWWWWW", 9, 0.3f, 9},
+        {NAME_BOX, "WWWWWWWWWWWWWWWWWWW", 18, 0.9f, 19},
+        {LEFT, "ABCDEFGH", 3, 0.3f, 3},
+        {LEFT, "ABCDEFGH", 3, 0.7f, 4},
+        {LEFT, "WWWWWWWWWWWWWWWWWWWW", 12, 0.3f, 12},
+        {PASSWORD, "ABCDEFGH", 2, 0.3f, 2},
+        {PASSWORD, "ABCDEFGH", 2, 0.7f, 3},
+        {RIGHT, "ABCDEFG", 4, 0.3f, 4},
+        {RIGHT, "ABCDEFG", 4, 0.7f, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(FieldName(c.field)) + ", " + c.typed + ", letter " + std::to_string(c.letter) +
+                     " at " + std::to_string(c.share));
+        MWinButton *field = Open(c.field);
+        Type(c.typed);
+        const std::string shown = Shown(c.field, c.typed);
+        DrawnField drawn = Drawn(field, shown);
+        ASSERT_EQ(drawn.bounds.size(), shown.size() + 1);
+        _Dimension d;
+        field->GetScreenDimension(&d);
+        const float left = drawn.bounds[c.letter], right = drawn.bounds[c.letter + 1];
+        Click(left + (right - left) * c.share, d.y + d.h / 2);
+        ASSERT_TRUE(field->TextEditIsEditing());
+        EXPECT_EQ(field->TextEditGetCursor(), c.caret);
+        EXPECT_NEAR(DrawnWithCaret(field, shown).caret_x, drawn.bounds[c.caret], 0.5f) << "drawn beside the letter";
+
+        // Typed, the letter goes in at the caret unless the text is full.
+        std::string expected = c.typed;
+        if (static_cast<int>(expected.size()) < field->TextEditGetLength())
+            expected.insert(c.caret, "x");
+        Char('x');
+        EXPECT_EQ(std::string(field->GetTextP()), expected);
+        Close(c.field);
+    }
+
+    // Beside the text, inside the field: the nearest end of the text.
+    MWinButton *field = Open(NAME_BOX);
+    Type("ABC");
+    _Dimension d;
+    field->GetScreenDimension(&d);
+    Click(d.x + 2, d.y + d.h / 2);
+    EXPECT_EQ(field->TextEditGetCursor(), 0);
+    Click(d.x + d.w - 2, d.y + d.h / 2);
+    EXPECT_EQ(field->TextEditGetCursor(), 3);
+    Close(NAME_BOX);
+}
+
+TEST_F(MWinTextEditDrawnTest, ATextOfTheWholeLimitSurvivesEscapeAndASecondStartOfEditing)
+{
+    for (Field field_kind : {NAME_BOX, LEFT}) {
+        SCOPED_TRACE(FieldName(field_kind));
+        MWinButton *field = Open(field_kind);
+        const int limit = field->TextEditGetLength();
+        const std::string full = std::string("Bartholomew Ashdown Smith").substr(0, limit);
+        Type(full + "xyz");
+        ASSERT_EQ(std::string(field->GetTextP()), full);
+
+        // Escape ends the editing (the box stays open); a click on the field
+        // starts it again with the whole text and the caret at its end.
+        Key(kEscape);
+        ASSERT_FALSE(field->TextEditIsEditing());
+        if (field_kind == NAME_BOX) {
+            mwin->Tick();
+            ASSERT_TRUE(mwin->IsPopupOn());
+        }
+        _Dimension d;
+        field->GetScreenDimension(&d);
+        Click(d.x + d.w / 2, d.y + d.h / 2);
+        ASSERT_TRUE(field->TextEditIsEditing());
+        EXPECT_EQ(field->TextEditGetCursor(), limit);
+        // A frame or two of blinking shows the edited text.
+        DrawnWithCaret(field, full);
+        EXPECT_EQ(std::string(field->GetTextP()), full);
+
+        // OK gives the whole text back.
+        Key(kEnter);
+        if (field_kind == NAME_BOX) {
+            mwin->Tick();
+            EXPECT_EQ(answers, std::vector<int>{1});
+            EXPECT_STREQ(name, full.c_str());
+            EXPECT_FALSE(mwin->IsPopupOn());
+        } else {
+            EXPECT_STREQ(bound, full.c_str());
+        }
+        Close(field_kind);
     }
 }
 

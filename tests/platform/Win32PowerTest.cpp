@@ -4,7 +4,8 @@
 // queue, the delay held until the suspend is handled and taken again after
 // the wake; and a machine with no bus, no login manager, a refused delay or
 // a bus that goes away, where one line is logged and nothing else happens;
-// a bus that goes away during a sleep also wakes the program.
+// a bus that goes away during a sleep also wakes the program. Each handled
+// suspend lets go of its own sleep's delay, whatever came between.
 #include "platform/win32/Win32Messages.h"
 #include "platform/win32/Win32Power.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -82,7 +83,7 @@ TEST_F(Win32PowerTest, ADelayIsHeldThroughEachSleepUntilItsSuspendIsHandled)
     bus.EmitPrepareForSleep(true);
     EXPECT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
     EXPECT_EQ(bus.DelaysHeld(), 1);
-    PlatformPowerSuspendHandled();
+    EXPECT_TRUE(PlatformPowerSuspendHandled());
     EXPECT_EQ(bus.DelaysHeld(), 0);
 
     // The wake, and a new delay for the next sleep.
@@ -103,12 +104,99 @@ TEST_F(Win32PowerTest, ADelayIsHeldThroughEachSleepUntilItsSuspendIsHandled)
     EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysTaken() == 3 && bus.DelaysHeld() == 1; }));
     EXPECT_EQ(NextPowerMessage(0.3), 0u);
     // Handled late, the old suspend lets go of nothing else.
-    PlatformPowerSuspendHandled();
+    EXPECT_FALSE(PlatformPowerSuspendHandled());
     EXPECT_EQ(bus.DelaysHeld(), 1);
 
     PlatformStopPowerEvents();
     EXPECT_EQ(bus.DelaysHeld(), 0);
     EXPECT_TRUE(LogLines().empty());
+}
+
+// Sleeps, wakes and the program's handling of their suspend messages in
+// every order the program meets them: its save may wait on a box while the
+// computer wakes and sleeps again. Each handled suspend belongs to the
+// oldest one not yet handled and lets go of that sleep's delay alone, only
+// while the sleep is under way; the wake lets go of a sleep's delay, and a
+// bus gone or the watch stopped lets go of every delay. Delays are numbered
+// in the order the login manager hands them out; the first is taken at the
+// start.
+TEST_F(Win32PowerTest, EachHandledSuspendLetsGoOfItsOwnSleepsDelay)
+{
+    enum Event { SLEEP, WAKE, HANDLED, HANDLED_LATE, BUS_GONE, STOP };
+    struct Step {
+        Event event;
+        // The delays held afterwards.
+        std::vector<int> held;
+    };
+    const struct {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a sleep handled before its wake", {{SLEEP, {1}}, {HANDLED, {}}, {WAKE, {2}}}},
+        {"a second sleep while the first one's save waits on a box",
+         {{SLEEP, {1}}, {WAKE, {2}}, {SLEEP, {2}}, {HANDLED_LATE, {2}}, {HANDLED, {}}, {WAKE, {3}}}},
+        {"the first sleep handled between its wake and the second sleep",
+         {{SLEEP, {1}}, {WAKE, {2}}, {HANDLED_LATE, {2}}, {SLEEP, {2}}, {HANDLED, {}}}},
+        {"the second sleep woken from too before the box is answered",
+         {{SLEEP, {1}},
+          {WAKE, {2}},
+          {SLEEP, {2}},
+          {WAKE, {3}},
+          {HANDLED_LATE, {3}},
+          {HANDLED_LATE, {3}},
+          {SLEEP, {3}},
+          {HANDLED, {}}}},
+        {"a second sleep during the pause after the first one's save",
+         {{SLEEP, {1}}, {HANDLED, {}}, {WAKE, {2}}, {SLEEP, {2}}, {HANDLED, {}}, {WAKE, {3}}}},
+        {"the bus gone with two suspends unhandled",
+         {{SLEEP, {1}}, {WAKE, {2}}, {SLEEP, {2}}, {BUS_GONE, {}}, {HANDLED_LATE, {}}, {HANDLED_LATE, {}}}},
+        {"the watch stopped with two suspends unhandled", {{SLEEP, {1}}, {WAKE, {2}}, {SLEEP, {2}}, {STOP, {}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        LoginManager bus;
+        ASSERT_NO_FATAL_FAILURE(StartBus(&bus, true));
+        PlatformStartPowerEvents("Hive Watcher", RecordLog);
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; }));
+        bool gone = false;
+        for (size_t i = 0; i < c.steps.size(); i++) {
+            const Step &step = c.steps[i];
+            SCOPED_TRACE("step " + std::to_string(i + 1));
+            switch (step.event) {
+            case SLEEP:
+                bus.EmitPrepareForSleep(true);
+                ASSERT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
+                break;
+            case WAKE:
+                bus.EmitPrepareForSleep(false);
+                ASSERT_EQ(NextPowerMessage(), PBT_APMRESUMEAUTOMATIC);
+                break;
+            case HANDLED:
+                EXPECT_TRUE(PlatformPowerSuspendHandled());
+                break;
+            case HANDLED_LATE:
+                EXPECT_FALSE(PlatformPowerSuspendHandled());
+                break;
+            case BUS_GONE:
+                // No wake will be announced: the watch posts its own.
+                gone = true;
+                bus.StopBus();
+                ASSERT_EQ(NextPowerMessage(), PBT_APMRESUMEAUTOMATIC);
+                break;
+            case STOP:
+                PlatformStopPowerEvents();
+                break;
+            }
+            // The delay after a wake is taken on the watch's own time.
+            EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.HeldDelays() == step.held; }))
+                << testing::PrintToString(bus.HeldDelays());
+        }
+        EXPECT_EQ(NextPowerMessage(0.3), 0u);
+        PlatformStopPowerEvents();
+        EXPECT_TRUE(bus.HeldDelays().empty());
+        EXPECT_EQ(LogLines().size(), gone ? 1u : 0u);
+    }
 }
 
 // Each way of missing the login manager logs one line and posts nothing;
@@ -159,13 +247,13 @@ TEST_F(Win32PowerTest, WithoutALoginManagersDelayOneLineIsLoggedAndTheProgramGoe
             EXPECT_EQ(NextPowerMessage(1), PBT_APMRESUMEAUTOMATIC);
             EXPECT_EQ(bus.DelaysHeld(), 0);
             // Handled late, the suspend changes nothing.
-            PlatformPowerSuspendHandled();
+            EXPECT_FALSE(PlatformPowerSuspendHandled());
         }
         ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
         if (c.way == REFUSED) {
             bus.EmitPrepareForSleep(true);
             EXPECT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
-            PlatformPowerSuspendHandled();
+            EXPECT_TRUE(PlatformPowerSuspendHandled());
             bus.EmitPrepareForSleep(false);
             EXPECT_EQ(NextPowerMessage(), PBT_APMRESUMEAUTOMATIC);
             // Asked again after the wake, and refused again.

@@ -47,6 +47,15 @@ std::string ReadWhole(const std::filesystem::path &path)
     return content.str();
 }
 
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ReadWhole(entry.path());
+    return files;
+}
+
 std::vector<std::string> ReadLines(const std::filesystem::path &path)
 {
     std::vector<std::string> lines;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,5 @@ std::string ErrorLine(const char *where, const std::string &message);
 std::string ReadWhole(const std::filesystem::path &path);
 std::vector<std::string> ReadLines(const std::filesystem::path &path);
 void WriteWhole(const std::filesystem::path &path, const std::string &bytes);
+// Every file below a folder, by its path, with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path &folder);

@@ -422,6 +422,28 @@ TEST_F(EngFontDrawTest, AccentedTextIsMeasuredAndDrawn)
     EXPECT_EQ(GlyphDraws().size(), 3u);
 }
 
+// The part widths of a text are where the drawn pen stands before each
+// character, scaled or not; a count past the end, or a negative one, is the
+// whole width.
+TEST_F(EngFontDrawTest, APartWidthIsWhereTheDrawnPenStands)
+{
+    const char *text = "W\xE9i M";
+    const int length = 5;
+    EngFontPrepareForDrawing(1);
+    for (float scale : {1.0f, 1.2f}) {
+        font.SetScale(scale, scale);
+        for (int i = 0; i <= length; i++) {
+            font.TrackCharPosition(i);
+            font.DrawStringPart(100, 50, text, 0, 0);
+            EXPECT_FLOAT_EQ(100 + font.GetStringPartWidth(text, i), font.TrackCharPosition(-1))
+                << "scale " << scale << ", character " << i;
+        }
+        EXPECT_FLOAT_EQ(font.GetStringPartWidth(text, length + 3), font.GetStringWidth(text));
+        EXPECT_FLOAT_EQ(font.GetStringPartWidth(text, -1), font.GetStringWidth(text));
+    }
+    EXPECT_EQ(font.GetStringPartWidth(nullptr, 2), 0.0f);
+}
+
 TEST_F(EngFontDrawTest, AlignmentMovesTheString)
 {
     FixedFont();

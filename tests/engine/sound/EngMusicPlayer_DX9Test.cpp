@@ -343,6 +343,54 @@ TEST_F(EngMusicPlayerTest, ALoopingSongComesRoundWithoutAGapAndASongPlayedOnceSt
     }
 }
 
+// As the game starts a song at its stored place (the main song put back
+// where it was): loaded, played looping and moved there; a player whose
+// song does not load is let go.
+bool StartAtPlace(EngMusicPlayer_DX9 &player, const char *file, double place)
+{
+    if (!player.LoadSong(file)) {
+        player.Destroy();
+        return false;
+    }
+    player.PlayLooping();
+    return player.SetSongPosition(player.GetSongSize() * place);
+}
+
+TEST_F(EngMusicPlayerTest, ADamagedSongIsRefusedWithOneLineAndTheMusicPlaysOn)
+{
+    std::filesystem::create_directories("Music");
+    std::filesystem::copy_file(TestDamagedSongPath(), "Music/damaged.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<float> song = WriteOggSong("Music/good.dat", 2 * rate);
+    const std::string refused =
+        ErrorLine("EngMusicPlayer_DX9::LoadSong", "Could not render the song: damaged file (0x8004022f)");
+
+    EngMusicPlayer_DX9 player;
+    DebugClearLogs();
+    EXPECT_FALSE(StartAtPlace(player, "Music\\damaged.dat", 0.5));
+    Mix(rate / 10);
+    EXPECT_EQ(std::vector<std::string>{refused}, StoredLines());
+
+    // Played and moved to half its length all the same, the refused song
+    // leaves nothing to play: each call fails on its own.
+    EngMusicPlayer_DX9 careless;
+    DebugClearLogs();
+    EXPECT_FALSE(careless.LoadSong("Music\\damaged.dat"));
+    careless.PlayLooping();
+    EXPECT_FALSE(careless.SetSongPosition(careless.GetSongSize() * 0.5));
+    Mix(rate / 10);
+    EXPECT_EQ((std::vector<std::string>{refused, ErrorLine("EngMusicPlayer_DX9::Play", "Operation failed."),
+                                        ErrorLine("EngMusicPlayer_DX9::SetSongPosition", "Operation failed.")}),
+              StoredLines());
+
+    // The next song plays from the place it is moved to.
+    ASSERT_TRUE(StartAtPlace(player, "Music\\good.dat", 0.5));
+    ASSERT_TRUE(player.SetVolume(1.0f));
+    std::vector<float> heard = Mix(rate / 10);
+    EXPECT_EQ(-1, FirstDifference(heard, std::vector<float>(song.begin() + 2 * rate, song.end()), false));
+    EXPECT_NEAR(1.1, player.GetSongPosition(), 1e-6);
+}
+
 TEST_F(EngMusicPlayerTest, MovingALoopingSongToItsStartOutsideItsEndMessageStillMovesIt)
 {
     std::vector<float> song = WriteRampSong("loop.wav", 3000);

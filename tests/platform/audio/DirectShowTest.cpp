@@ -6,10 +6,12 @@
 #include "platform/audio/DirectShow.h"
 #include "platform/win32/Win32Messages.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
+#include "tests/support/TestLog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -32,6 +34,28 @@ int CountMusicMessages(HWND window, LPARAM instance)
         count++;
     }
     return count;
+}
+
+// An Ogg file's bytes without the page in the middle of its pages; the
+// same bytes when there are fewer than five pages.
+std::vector<uint8_t> WithoutMiddleOggPage(const std::string &bytes)
+{
+    std::vector<size_t> starts;  // of each page, and the end
+    for (size_t at = 0; at + 27 <= bytes.size();) {
+        starts.push_back(at);
+        size_t segments = static_cast<uint8_t>(bytes[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); i++)
+            size += static_cast<uint8_t>(bytes[at + 27 + i]);
+        at += size;
+    }
+    starts.push_back(bytes.size());
+    std::vector<uint8_t> rest(bytes.begin(), bytes.end());
+    size_t pages = starts.size() - 1;
+    if (pages >= 5)
+        rest.erase(rest.begin() + static_cast<long>(starts[pages / 2]),
+                   rest.begin() + static_cast<long>(starts[pages / 2 + 1]));
+    return rest;
 }
 
 class DirectShowTest : public testing::Test {
@@ -94,11 +118,12 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
 {
     ASSERT_TRUE(TestWriteOggVorbis("ogg.dat", 2, rate, TestSine(440, 0.5, rate / 2, 2, rate)));
     ASSERT_TRUE(TestWriteConstantWave("wave.dat", 8192, 11025, 1, 22050));
-    std::vector<uint8_t> ogg_start(300);
-    FILE *file = std::fopen("ogg.dat", "rb");
-    ASSERT_NE(nullptr, file);
-    ASSERT_EQ(ogg_start.size(), std::fread(ogg_start.data(), 1, ogg_start.size(), file));
-    std::fclose(file);
+    ASSERT_TRUE(TestWriteOggVorbis("long.dat", 2, rate, TestSine(440, 0.5, 4 * rate, 2, rate)));
+    std::string ogg = ReadWhole("ogg.dat");
+    std::string long_song = ReadWhole("long.dat");
+    std::vector<uint8_t> ogg_start(ogg.begin(), ogg.begin() + 300);
+    std::vector<uint8_t> holed = WithoutMiddleOggPage(long_song);
+    ASSERT_LT(holed.size(), long_song.size());
     TestWave cut;
     cut.data = TestPcm16Constant(1, 100, 1);
     cut.data_size = 5000;
@@ -106,6 +131,8 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
     compressed.format_tag = 2;
     compressed.data = TestPcm16Constant(1, 100, 1);
     ASSERT_TRUE(TestWriteFile("cut.ogg", ogg_start));
+    ASSERT_TRUE(TestWriteFile("holed.ogg", holed));
+    std::filesystem::copy_file(TestDamagedSongPath(), "damaged.ogg", std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(TestWriteFile("cut.wav", TestWaveBytes(cut)));
     ASSERT_TRUE(TestWriteFile("compressed.wav", TestWaveBytes(compressed)));
     ASSERT_TRUE(TestWriteFile("text.ogg", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}));
@@ -118,8 +145,11 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
     } cases[] = {
         {L"ogg.dat", S_OK, 0.5},
         {L"wave.dat", S_OK, 0.5},
+        {L"long.dat", S_OK, 4.0},
         {L"missing.ogg", VFW_E_NOT_FOUND, 0},
         {L"cut.ogg", VFW_E_INVALID_FILE_FORMAT, 0},
+        {L"holed.ogg", VFW_E_INVALID_FILE_FORMAT, 0},    // a page missing in the middle
+        {L"damaged.ogg", VFW_E_INVALID_FILE_FORMAT, 0},  // pages missing, cut short, of another stream
         {L"cut.wav", VFW_E_INVALID_FILE_FORMAT, 0},
         {L"compressed.wav", VFW_E_UNSUPPORTED_STREAM, 0},
         {L"text.ogg", VFW_E_UNSUPPORTED_STREAM, 0},
@@ -133,7 +163,7 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
         }
     }
     // A failed file leaves the song before it in place.
-    EXPECT_DOUBLE_EQ(0.5, Duration());
+    EXPECT_DOUBLE_EQ(4.0, Duration());
     EXPECT_EQ(E_INVALIDARG, m_graph->RenderFile(L"ogg.dat", L"list"));
     EXPECT_EQ(E_POINTER, m_graph->RenderFile(nullptr, nullptr));
 }
