@@ -320,7 +320,8 @@ TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
             << ProgramLogTail();
         EXPECT_TRUE(WaitForNoMessageBox(0));
         const std::string line = "The message box \"Problem Saving Game\" could not be shown";
-        EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, 5)) << ProgramLogTail();
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, WAIT_SECONDS))
+            << ProgramLogTail();
         EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
 
         bus.EmitPrepareForSleep(false);
@@ -503,7 +504,8 @@ TEST_F(MessageBoxDesktopE2eTest, ASecondCopysBoxIsListedInTheTaskbar)
     // Covered when the player goes back to the running game; up again
     // from its entry.
     ASSERT_TRUE(ActivateWindow(m_display->Name(), GameWindow()));
-    ASSERT_TRUE(LoginManager::WaitFor([&] { return !FindMessageBox(&box); }, 10)) << "the game did not cover the box";
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return !FindMessageBox(&box); }, WAIT_SECONDS))
+        << "the game did not cover the box";
     ASSERT_TRUE(ActivateWindow(m_display->Name(), box.id));
     ASSERT_TRUE(WaitForMessageBox(&box));
     int x, y;
