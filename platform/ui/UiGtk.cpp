@@ -149,6 +149,20 @@ bool Iconified(GtkWidget *top)
     return shown && (gdk_window_get_state(shown) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
+// Set on a window once a pump has waited for its first showing: one the
+// desktop never maps is waited for only once.
+const char MAP_WAITED[] = "hw-map-waited";
+
+// Whether a draw of the window is to come: it is on the screen (drawn on
+// the desktop's next turn), or on its way there for the first time.
+bool DrawComing(GtkWidget *top)
+{
+    if (Iconified(top))
+        return false;
+    GdkWindow *shown = gtk_widget_get_window(top);
+    return (shown && gdk_window_is_viewable(shown)) || !g_object_get_data(G_OBJECT(top), MAP_WAITED);
+}
+
 // The windows shown, oldest first. A window opened while another is shown
 // (the updater's, from the start-up dialog's button) is modal over the
 // newest one: until it goes, the others take no input and keep below it.
@@ -157,9 +171,10 @@ std::vector<GtkWidget *> shown_windows;
 // The smallest share of its size a button's caption is drawn at.
 const int MIN_CAPTION_PERCENT = 70;
 
-// How long a pump waits at most for the desktop to map and draw a window,
-// and how long it runs the desktop's ready work.
-const gint64 DRAW_WAIT_USEC = G_USEC_PER_SEC / 4;
+// How long a pump waits at most for the desktop to show a window as it
+// stands (a window manager's map of a new window takes a while, a busy
+// machine longer), and how long it runs the desktop's ready work.
+const gint64 DRAW_WAIT_USEC = 5 * G_USEC_PER_SEC;
 const gint64 PENDING_WORK_USEC = G_USEC_PER_SEC / 50;
 
 void Connect(GtkWidget *widget, const char *signal, GCallback handler, UiWindow *window, int id)
@@ -382,15 +397,19 @@ public:
         RunPendingWork();
         // A new or changed window needs several turns of the desktop (map,
         // expose, the frame clock's paint) before the user sees it; a
-        // caller that pumps once and then works or blocks would leave it
-        // blank meanwhile.
-        if (window->drawn || Iconified(top))
-            return;
+        // caller that pumps once and then works or blocks (the update
+        // check reads the network for seconds) would leave it blank
+        // meanwhile. A window on the screen, or on its way there for the
+        // first time, is drawn as soon as the desktop gets to it.
         const gint64 give_up = g_get_monotonic_time() + DRAW_WAIT_USEC;
-        while (!window->drawn && g_get_monotonic_time() < give_up) {
+        while (!window->drawn && DrawComing(top) && g_get_monotonic_time() < give_up) {
             if (!g_main_context_iteration(nullptr, FALSE))
                 g_usleep(1000);
         }
+        g_object_set_data(G_OBJECT(top), MAP_WAITED, GINT_TO_POINTER(1));
+        // The paint sits in the display connection's buffer until the loop
+        // next looks for events: sent now, before the caller blocks.
+        gdk_display_flush(gtk_widget_get_display(top));
     }
 
     void Click(UiWindow *, UiControl *control) override

@@ -109,7 +109,8 @@ void E2eTest::SetUp()
     std::ofstream(suppressions) << "leak:libdbus\nleak:libX11\nleak:libfontconfig\nleak:libGLX\nleak:libLLVM\n"
                                    "leak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\n"
                                    "leak:libpulse\nleak:libSDL2\n"
-                                   "leak:add_to_global_resize\nleak:_dl_map_object_deps\nleak:__cxa_thread_atexit_impl\n";
+                                   "leak:add_to_global_resize\nleak:_dl_map_object_deps\nleak:__cxa_thread_atexit_impl\n"
+                                   "leak:_dlerror_run\n";
     // The leak checker of this clang misreads a block of dynamic thread
     // storage that glibc placed 16 bytes into a page (it takes the bytes
     // before it for a header) and crashes scanning the bogus range, now
@@ -117,7 +118,8 @@ void E2eTest::SetUp()
     // out of its roots: the program's own thread-local objects are destroyed
     // in exit() before the check runs, and what the dynamic loader keeps
     // only from there (its lists of loaded libraries, the thread-local
-    // destructors' records) is not a leak.
+    // destructors' records, the text a failed dlopen leaves for dlerror, as
+    // GTK's look for an optional module does) is not a leak.
     setenv("LSAN_OPTIONS", ("use_tls=0:suppressions=" + suppressions.string()).c_str(), 1);
 
     m_display = std::make_unique<XDisplay>(SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -464,6 +466,37 @@ bool E2eTest::WaitFor(const std::function<bool(const Screen &)> &condition, doub
         Sleep(200);
     } while (Seconds() < end);
     ADD_FAILURE() << "the screen never came; the program's log ends:\n" << ProgramLogTail();
+    return false;
+}
+
+bool E2eTest::HoldsFor(const std::function<bool(const Screen &)> &condition, double seconds, Screen *last)
+{
+    const double end = Seconds() + seconds;
+    Screen shot;
+    bool holds = true, over = false;
+    while (holds && !over) {
+        over = Seconds() >= end; // the last shot is taken once the time is up
+        shot = Shot();
+        holds = condition(shot);
+        if (holds && !over)
+            Sleep(50);
+    }
+    if (last)
+        *last = std::move(shot);
+    return holds;
+}
+
+bool E2eTest::WaitUntil(const std::function<bool()> &condition, double seconds)
+{
+    const double end = Seconds() + seconds;
+    do {
+        if (!ProgramRunning())
+            return false;
+        if (condition())
+            return true;
+        Sleep(20);
+    } while (Seconds() < end);
+    ADD_FAILURE() << "the condition never held; the program's log ends:\n" << ProgramLogTail();
     return false;
 }
 

@@ -32,6 +32,15 @@ using Screen = XScreenImage;
 constexpr int CLIENT_WIDTH = 1024, CLIENT_HEIGHT = 768;
 constexpr int SCREEN_WIDTH = CLIENT_WIDTH + 16, SCREEN_HEIGHT = CLIENT_HEIGHT + 40;
 
+// The limits of the waits on the program. Every wait ends as soon as its
+// condition holds; a limit only bounds a failure, and holds for a sanitizer
+// build on a machine at a load of 30 on eight cores, where the program
+// takes up to ten times as long as on an idle one. PROMPT_SECONDS bounds
+// what the program does at once (end on SIGTERM, take its boxes with it:
+// well under a second on an idle machine), WAIT_SECONDS everything else.
+constexpr int PROMPT_SECONDS = 15;
+constexpr int WAIT_SECONDS = 30;
+
 // The pixel under a point given in game units (a shot's width is 640 units).
 uint32_t GamePixel(const Screen &screen, float x, float y);
 int Brightness(uint32_t rgb);
@@ -73,10 +82,10 @@ protected:
     bool ProgramRunning();
     // Asks the program to close (SIGTERM) and answers its exit code, or -1
     // when it did not end by itself within the time given.
-    int StopProgram(int timeout_seconds = 30);
+    int StopProgram(int timeout_seconds = WAIT_SECONDS);
     // Waits for the program to end by itself and answers its exit code, or
     // -1 when it is still running after the time given.
-    int WaitForExit(int timeout_seconds = 30);
+    int WaitForExit(int timeout_seconds = WAIT_SECONDS);
     // Ends the program at once (SIGKILL), as a machine that loses its
     // power would: nothing more is saved.
     void KillProgram();
@@ -116,18 +125,27 @@ protected:
     void SaveShot(const std::string &name);
     // Polls the screen until the condition holds; false when it never does,
     // with a failure that tells why (the program's death, or its log).
-    bool WaitFor(const std::function<bool(const Screen &)> &condition, double seconds = 30);
+    bool WaitFor(const std::function<bool(const Screen &)> &condition, double seconds = WAIT_SECONDS);
+    // Watches the screen for the time given, for what must not happen (a
+    // click that must not be taken): false, with the shot through `last`,
+    // at the first shot on which the condition fails. A slow machine only
+    // watches fewer shots.
+    bool HoldsFor(const std::function<bool(const Screen &)> &condition, double seconds, Screen *last = nullptr);
+    // Polls a condition that needs no shot (a window's place, a file, a
+    // server's requests) every few hundredths of a second until it holds;
+    // false when it never does, with a failure as WaitFor's.
+    bool WaitUntil(const std::function<bool()> &condition, double seconds = WAIT_SECONDS);
     // The last lines of the program's log file, for failure messages.
     static std::string ProgramLogTail();
     // How many lines of the program's log hold the text.
     static int ProgramLogLinesWith(const std::string &text);
     // Waits until a process (a box's, say) is gone; false when it is still
     // there after the time given.
-    static bool ProcessGone(pid_t pid, double seconds);
+    static bool ProcessGone(pid_t pid, double seconds = PROMPT_SECONDS);
     // Waits for another program this test started (SpawnProgram) to end by
     // itself and answers its exit code, or -1 when it did not in time (or
     // was ended by a signal); its process group is killed either way.
-    static int WaitForOtherExit(pid_t pid, int timeout_seconds = 30);
+    static int WaitForOtherExit(pid_t pid, int timeout_seconds = WAIT_SECONDS);
     // The program that shows the program's message boxes, by its windows'
     // class name.
     static constexpr const char *MESSAGE_BOX_PROGRAM = "HiveWatcherMessageBox";
@@ -135,9 +153,9 @@ protected:
     // its face read into `face` when asked; false when none is.
     bool FindMessageBox(XWindowDetails *box, Screen *face = nullptr);
     // Waits until one shows; false when none does in time.
-    bool WaitForMessageBox(XWindowDetails *box, double seconds = 30);
+    bool WaitForMessageBox(XWindowDetails *box, double seconds = WAIT_SECONDS);
     // Waits until no message box is shown; false when one still is.
-    bool WaitForNoMessageBox(double seconds = 10);
+    bool WaitForNoMessageBox(double seconds = WAIT_SECONDS);
     // The middle of a box's button, counted from the right (0 is OK, or
     // Yes; 1 is No): the buttons share the box's bottom row.
     static void BoxButton(const XWindowDetails &box, int from_right, int buttons, int *x, int *y);
@@ -146,7 +164,7 @@ protected:
     // After an action that changes screens: waits until the screen differs
     // from `before` and then holds still (fades done), and answers the
     // settled shot through `after`.
-    bool WaitForNewScreen(const Screen &before, Screen *after = nullptr, double seconds = 30);
+    bool WaitForNewScreen(const Screen &before, Screen *after = nullptr, double seconds = WAIT_SECONDS);
     // The same for a screen that never holds still (the Players screen's
     // splash turns for ever): waits until `drawn` holds and then through the
     // switch's fade.

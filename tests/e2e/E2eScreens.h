@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -25,6 +26,54 @@ const int AA_HELP_X = DIALOG_LEFT + 375, AA_HELP_Y = DIALOG_TOP + 259;
 inline bool DialogShown(const Screen &screen)
 {
     return Brightness(screen.At(DIALOG_FACE_X, DIALOG_FACE_Y)) > 600 && Brightness(screen.At(100, 100)) < 60;
+}
+
+// The updater's 400 x 90 check window, by its client area on the screen.
+inline bool FindCheckWindow(XDisplay *display, XWindowRect *window)
+{
+    for (const XWindowRect &rect : display->ShownWindows())
+        if (rect.width == 400 && rect.height == 90) {
+            *window = rect;
+            return true;
+        }
+    return false;
+}
+
+// How wide the line of dark text across the middle of the check window is
+// (its status text sits 22 to 42 pixels down), in a shot whose point
+// (x, y) is the window's corner; 0 unless the window shows its light face,
+// corners alike: a window not drawn is black.
+inline int CheckWindowTextWidth(const Screen &screen, int x, int y)
+{
+    for (const auto &corner : {std::pair{4, 4}, std::pair{395, 4}, std::pair{4, 85}, std::pair{395, 85}})
+        if (Brightness(screen.At(x + corner.first, y + corner.second)) < 600)
+            return 0;
+    int left = 400, right = -1;
+    for (int row = y + 22; row < y + 42; row++)
+        for (int column = x; column < x + 400; column++)
+            if (Brightness(screen.At(column, row)) < 300) {
+                left = std::min(left, column - x);
+                right = std::max(right, column - x);
+            }
+    return right >= left ? right - left + 1 : 0;
+}
+
+// The width of the check window's text as shown now, 0 while the window is
+// not shown or not drawn; its face and place through the others. Only the
+// window is read, which is quick enough to catch a text that stands for a
+// moment.
+inline int CheckWindowTextNow(XDisplay *display, Screen *face = nullptr, XWindowRect *place = nullptr)
+{
+    XWindowRect window;
+    Screen read;
+    if (!FindCheckWindow(display, &window) || !display->Capture(&read, window.x, window.y, 400, 90))
+        return 0;
+    const int width = CheckWindowTextWidth(read, 0, 0);
+    if (face)
+        *face = std::move(read);
+    if (place)
+        *place = window;
+    return width;
 }
 
 // The Players screen's "New Player" and "Exit Game" buttons.

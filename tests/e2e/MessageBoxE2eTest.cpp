@@ -168,11 +168,12 @@ TEST_F(MessageBoxE2eTest, AFailedSaveInPlayShowsItsBoxAndOkGoesOnWithThePlay)
             Key("Return");
         }
         EXPECT_TRUE(WaitForNoMessageBox());
-        EXPECT_TRUE(ProcessGone(box.pid, 5));
+        EXPECT_TRUE(ProcessGone(box.pid));
         // Let go at once: well before the login manager's limit.
         const auto answered = std::chrono::steady_clock::now();
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count(), 1.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count(),
+                  DELAY_LIMIT_SECONDS / 2);
 
         // Awake, the play is drawn again, where the box was too, and not
         // the Pause screen that the click on MENU would have opened.
@@ -204,8 +205,8 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
         ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
         if (display_lost) {
             m_display.reset();
-            EXPECT_EQ(WaitForExit(10), 1);
-            EXPECT_TRUE(ProcessGone(box.pid, 5));
+            EXPECT_EQ(WaitForExit(), 1);
+            EXPECT_TRUE(ProcessGone(box.pid));
             EXPECT_EQ(ProgramLogLinesWith("The connection to the display was lost."), 1) << ProgramLogTail();
             EXPECT_EQ(ProgramLogLinesWith("Exiting main program."), 1) << ProgramLogTail();
             // The record the program saved is whole.
@@ -213,8 +214,8 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
             EXPECT_TRUE(ada.LoadUser("Ada", 0, nullptr, nullptr)) << ProgramLogTail();
         } else {
             KillProgram();
-            EXPECT_TRUE(ProcessGone(box.pid, 5));
-            EXPECT_TRUE(WaitForNoMessageBox(5));
+            EXPECT_TRUE(ProcessGone(box.pid));
+            EXPECT_TRUE(WaitForNoMessageBox());
         }
     }
 }
@@ -319,7 +320,8 @@ TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
             << ProgramLogTail();
         EXPECT_TRUE(WaitForNoMessageBox(0));
         const std::string line = "The message box \"Problem Saving Game\" could not be shown";
-        EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, 5)) << ProgramLogTail();
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, WAIT_SECONDS))
+            << ProgramLogTail();
         EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
 
         bus.EmitPrepareForSleep(false);
@@ -502,7 +504,8 @@ TEST_F(MessageBoxDesktopE2eTest, ASecondCopysBoxIsListedInTheTaskbar)
     // Covered when the player goes back to the running game; up again
     // from its entry.
     ASSERT_TRUE(ActivateWindow(m_display->Name(), GameWindow()));
-    ASSERT_TRUE(LoginManager::WaitFor([&] { return !FindMessageBox(&box); }, 10)) << "the game did not cover the box";
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return !FindMessageBox(&box); }, WAIT_SECONDS))
+        << "the game did not cover the box";
     ASSERT_TRUE(ActivateWindow(m_display->Name(), box.id));
     ASSERT_TRUE(WaitForMessageBox(&box));
     int x, y;

@@ -152,7 +152,7 @@ protected:
         Click(BoardToGameX(at.x), BoardToGameY(at.y));
         // Away from the board, so the pointer and the preview leave it.
         ParkPointer();
-        const bool placed = WaitFor([&](const Screen &now) { return ChangedAround(before, now, at, 10) > 0.3; }, 10);
+        const bool placed = WaitFor([&](const Screen &now) { return ChangedAround(before, now, at, 10) > 0.3; });
         if (!placed)
             SaveShot("PlaceWeaponFailed");
         return placed;
@@ -209,6 +209,34 @@ protected:
     // The pointer rests on the sidebar below its buttons, where it hovers
     // nothing and covers nothing of the board.
     void ParkPointer() { MoveTo(50, 440); }
+
+    // Space starts or pauses the wave: answers the first shot on which the
+    // bottom bar's start button shows the change, drawn after the game
+    // took it.
+    bool ToggleWave(Screen *toggled)
+    {
+        const Screen before = Shot();
+        Key("space");
+        return WaitFor([&](const Screen &now) {
+            *toggled = now;
+            return ChangedIn(before, now, 468, 450, 87, 30) > 0.01;
+        });
+    }
+
+    // Pauses the running wave and waits until the board and the bottom bar
+    // hold still from one shot to the next; answers the still shot.
+    bool PauseWave(Screen *still)
+    {
+        if (!ToggleWave(still))
+            return false;
+        Screen last = *still;
+        return WaitFor([&](const Screen &now) {
+            const bool same = ChangedIn(last, now, 100, 0, 540, 480) == 0;
+            last = now;
+            *still = now;
+            return same;
+        });
+    }
 
     // The share of the pixels within radius pixels of a board point that
     // differ noticeably between two shots.

@@ -229,19 +229,19 @@ TEST_F(PlayE2eTest, PlacesWeaponsOffTheRoadAndTheWaveWalksTheRoad)
     Click(SidebarButtonX(GUN_FACTORY_BUTTON), SidebarButtonY(GUN_FACTORY_BUTTON));
     const float road_x = BoardToGameX(on_road.x), road_y = BoardToGameY(on_road.y);
     MoveTo(road_x, road_y);
-    ASSERT_TRUE(WaitFor([&](const Screen &s) { return RedSignPixels(s, road_x, road_y) > 40; }, 10));
+    ASSERT_TRUE(WaitFor([&](const Screen &s) { return RedSignPixels(s, road_x, road_y) > 40; }));
     SaveShot("PlayRefusedOnRoad");
     Click(road_x, road_y);
     const float free_x = BoardToGameX(FACTORY_SPOT.x), free_y = BoardToGameY(FACTORY_SPOT.y);
     MoveTo(free_x, free_y);
-    ASSERT_TRUE(WaitFor([&](const Screen &s) { return RedSignPixels(s, free_x, free_y) == 0; }, 10));
+    ASSERT_TRUE(WaitFor([&](const Screen &s) { return RedSignPixels(s, free_x, free_y) == 0; }));
     SaveShot("PlayPlacingOnGrass");
     // The click on the road placed nothing: the road there is as it was
     // once the pointer has left it.
     EXPECT_LT(ChangedAround(new_game, Shot(), on_road, 12), 0.05);
     Click(free_x, free_y);
     ParkPointer();
-    ASSERT_TRUE(WaitFor([&](const Screen &s) { return ChangedAround(new_game, s, FACTORY_SPOT, 20) > 0.2; }, 10));
+    ASSERT_TRUE(WaitFor([&](const Screen &s) { return ChangedAround(new_game, s, FACTORY_SPOT, 20) > 0.2; }));
 
     // The factory opens the turret. With a second one the new player's
     // hints are done, so once the wave runs only the play changes.
@@ -250,9 +250,8 @@ TEST_F(PlayE2eTest, PlacesWeaponsOffTheRoadAndTheWaveWalksTheRoad)
     SaveShot("PlayWeaponsPlaced");
 
     // Space starts the wave, and the hint that asked for it goes.
-    Key("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const Screen reference = Shot();
+    Screen reference;
+    ASSERT_TRUE(ToggleWave(&reference));
 
     // Bugs are what changes on the board away from the weapons (their shots
     // and the blasts about them); they must lie on the road and go forward
@@ -323,9 +322,8 @@ TEST_F(PlayE2eTest, AFiringTurretPointsAlongItsShotAtABug)
     // The turrets rest with their barrels up the screen until a bug comes
     // within reach; the board so is the ground the bugs and bullets will
     // cross.
-    Key("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const Screen rest = Shot();
+    Screen rest;
+    ASSERT_TRUE(ToggleWave(&rest));
     SaveShot("PlayTurretsAtRest");
     for (const BoardPoint &turret : TURRET_SPOTS)
         EXPECT_LT(AngleGap(BarrelDirection(rest, turret), -TWO_PI / 4), 0.15f) << "a resting barrel";

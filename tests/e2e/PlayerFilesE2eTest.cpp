@@ -11,11 +11,9 @@
 #include "modules/UserClass.h"
 #include "screens/UserNew.h"
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -36,8 +34,9 @@ const float CONTINUE_X = 320, CONTINUE_Y = 447;
 const float CHANGE_PLAYER_X = 235, CHANGE_PLAYER_Y = 375;
 const float PAUSE_OPTIONS_X = 320, PAUSE_OPTIONS_Y = 337;
 const float PAUSE_QUIT_X = 320, PAUSE_QUIT_Y = 387;
-// The "Off" half of the Options screen's start-up window choice, and Back.
-const float STARTUP_OFF_X = 326, STARTUP_OFF_Y = 200;
+// The "Off" and "On" halves of the Options screen's start-up window
+// choice, and Back.
+const float STARTUP_OFF_X = 326, STARTUP_ON_X = 469, STARTUP_Y = 200;
 const float BACK_X = 590, BACK_Y = 455;
 
 class PlayerFilesE2eTest : public PlayingE2eTest {};
@@ -75,8 +74,10 @@ TEST_F(PlayerFilesE2eTest, ContinueNeverReplacesAPlayerWhoHasPlayed)
     ASSERT_TRUE(WaitForNewScreen(screen, &screen));
     Click(PAUSE_OPTIONS_X, PAUSE_OPTIONS_Y);
     ASSERT_TRUE(WaitForNewScreen(screen, &screen));
-    Click(STARTUP_OFF_X, STARTUP_OFF_Y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(STARTUP_OFF_X, STARTUP_Y);
+    // "On" is no longer the choice: its half turns from orange to green.
+    ASSERT_TRUE(WaitFor(
+        [&](const Screen &now) { return ChangedIn(screen, now, STARTUP_ON_X - 60, STARTUP_Y - 8, 120, 16) > 0.3; }));
     SaveShot("PlayerFiles_BobsOption");
     screen = Shot();
     Click(BACK_X, BACK_Y);
@@ -141,23 +142,13 @@ TEST_F(PlayerFilesE2eTest, ASecondProgramOnTheSameFolderChangesNothing)
 
     const pid_t second = SpawnProgram();
     ASSERT_NE(second, 0);
-    // Its message box: a window besides the first program's.
-    XWindowRect box;
-    ASSERT_TRUE(WaitFor([&](const Screen &) {
-        for (const XWindowRect &window : m_display->ShownWindows())
-            if (window.width < CLIENT_WIDTH) {
-                box = window;
-                return true;
-            }
-        return false;
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Screen whole;
-    ASSERT_TRUE(m_display->Capture(&whole));
-    XDisplay::SavePng(HW_SCREENSHOT_DIR "/PlayerFiles_SecondProgramBox.png", whole);
+    // Its message box, drawn beside the first program's window.
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    SaveScreen("PlayerFiles_SecondProgramBox");
     // Its OK button, in the middle of its lowest row (the first program's
     // window keeps the keyboard).
-    m_display->Click(box.x + box.width / 2, box.y + box.height - 26);
+    m_display->Click(box.rect.x + box.rect.width / 2, box.rect.y + box.rect.height - 26);
 
     ASSERT_EQ(WaitForOtherExit(second), 0) << "the second program did not end by itself, or failed";
     EXPECT_EQ(FilesBelow(modules_test::ProductFolder()), before);

@@ -109,7 +109,7 @@ TEST_F(ResizeE2eTest, FramesAfterAResizeFillTheWindowAndTheHintFramesItsButtons)
     // The new player's first hint frames the three factory buttons, which
     // end at the sidebar's edge (100 units).
     float left = 0.0f, right = 0.0f;
-    ASSERT_TRUE(WaitFor([&](const Screen &s) { return FrameColumns(s, &left, &right); }, 10));
+    ASSERT_TRUE(WaitFor([&](const Screen &s) { return FrameColumns(s, &left, &right); }));
     SaveShot("ResizeHintBefore");
     const Screen before = Shot();
     EXPECT_LT(left, 4.0f);
@@ -143,7 +143,7 @@ TEST_F(ResizeE2eTest, FramesAfterAResizeFillTheWindowAndTheHintFramesItsButtons)
     EXPECT_EQ(off, 0) << "frames not filling the window, of " << drawn << " (ResizeFrameOff.png)";
 
     // The hint, chosen again at the new size, frames the same buttons.
-    ASSERT_TRUE(WaitFor([&](const Screen &s) { return FrameColumns(s, &left, &right); }, 10));
+    ASSERT_TRUE(WaitFor([&](const Screen &s) { return FrameColumns(s, &left, &right); }));
     SaveShot("ResizeHintAfter");
     EXPECT_LT(left, 4.0f);
     EXPECT_GT(right, 94.0f);

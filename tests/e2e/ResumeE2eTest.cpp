@@ -43,12 +43,10 @@ TEST_F(ResumeE2eTest, AfterResumeAClickActsWhereThePointerIs)
     ParkPointer();
     // Once the pointer shows where it was parked, the clicks before are done.
     Screen parked;
-    ASSERT_TRUE(WaitFor(
-        [&](const Screen &now) {
-            parked = now;
-            return ChangedIn(resumed, now, 50, 440, 12, 12) > 0.2;
-        },
-        10));
+    ASSERT_TRUE(WaitFor([&](const Screen &now) {
+        parked = now;
+        return ChangedIn(resumed, now, 50, 440, 12, 12) > 0.2;
+    }));
     SaveShot("ResumeClickedOnTheBoard");
     EXPECT_LT(ChangedAround(resumed, parked, FACTORY_SPOT, 10), 0.3) << "a weapon was placed";
 

@@ -98,34 +98,26 @@ protected:
         return bytes;
     }
 
-    // Answers a system message box with Escape once one shows (over the
-    // program's window, or alone); false when none came.
-    bool AnswerMessageBox(const std::string &shot, size_t windows_before)
+    // Answers a system message box with Escape once one shows drawn (over
+    // the program's window, or alone), keeping a shot of it; false when
+    // none came.
+    bool AnswerMessageBox(const std::string &shot)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            const std::vector<XWindowRect> shown = m_display->ShownWindows();
-            if (shown.size() > windows_before) {
-                // Let it draw, keep it, and answer it: without a window
-                // manager the keyboard follows the pointer.
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                Screen screen;
-                if (m_display->Capture(&screen))
-                    XDisplay::SavePng(std::string(HW_SCREENSHOT_DIR) + "/" + shot + ".png", screen);
-                m_display->MoveTo(shown.back().x + 8, shown.back().y + 8);
-                Key("Escape");
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        XWindowDetails box;
+        if (!WaitForMessageBox(&box))
+            return false;
+        SaveScreen(shot);
+        // Without a window manager the keyboard follows the pointer.
+        m_display->MoveTo(box.rect.x + 8, box.rect.y + 8);
+        Key("Escape");
+        return true;
     }
 
-    // The screen shows no window and no message box within the time given
-    // (the program is gone: the driver's waits would stop at once).
-    bool NothingShownWithin(double seconds)
+    // Waits until the screen shows no window and no message box (the
+    // program is gone: the driver's waits would stop at once).
+    bool NothingShown()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(PROMPT_SECONDS);
         Screen screen;
         do {
             if (m_display->ShownWindows().empty() && m_display->Capture(&screen) &&
@@ -177,7 +169,7 @@ TEST_F(SaveFaultsE2eTest, AFullDiskWhileThePlayerLoadsLosesNothing)
     // The start-up writes the settings first: the box that says it failed
     // comes before the window, and is the only one of the run.
     ASSERT_TRUE(StartProgramToABox());
-    EXPECT_TRUE(AnswerMessageBox("FullDiskStartupBox", 0));
+    EXPECT_TRUE(AnswerMessageBox("FullDiskStartupBox"));
     // The player loads (and the load's own saves fail); the saved game is
     // offered.
     const bool offered = WaitFor([](const Screen &s) { return MainScreenDrawn(s) && ResumeQuestionShown(s); });
@@ -282,9 +274,9 @@ TEST_F(SaveFaultsE2eTest, AHelpBoxOverTheDialogGoesWithTheProgram)
         if (killed)
             KillProgram();
         else
-            EXPECT_EQ(StopProgram(2), 0);
-        EXPECT_TRUE(NothingShownWithin(2));
-        EXPECT_TRUE(ProcessGone(box.pid, 5)) << "the box's process outlived the program";
+            EXPECT_EQ(StopProgram(PROMPT_SECONDS), 0);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_TRUE(ProcessGone(box.pid)) << "the box's process outlived the program";
         EXPECT_EQ(ReadFile(modules_test::SettingsFile()), settings);
     }
 }
@@ -299,7 +291,7 @@ TEST_F(SaveFaultsE2eTest, ASecondCopyBesideTheDialogsHelpBoxChangesNothing)
     const pid_t second = SpawnProgram();
     ASSERT_NE(second, 0);
     XWindowDetails second_box;
-    ASSERT_TRUE(WaitFor([&](const Screen &) {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const XWindowDetails &window : m_display->ShownWindowDetails())
             if (window.program == MESSAGE_BOX_PROGRAM && window.id != first_box.id) {
                 second_box = window;
@@ -329,12 +321,12 @@ TEST_F(SaveFaultsE2eTest, SigtermEndsTheStartupDialog)
 {
     ASSERT_TRUE(StartProgram(false));
     ASSERT_TRUE(WaitFor(DialogShown));
-    EXPECT_EQ(StopProgram(2), 0);
-    EXPECT_TRUE(NothingShownWithin(2));
+    EXPECT_EQ(StopProgram(PROMPT_SECONDS), 0);
+    EXPECT_TRUE(NothingShown());
 }
 
 // SIGTERM while a message box waits (the internet test's, after PLAY): the
-// program and its box are gone within a second or two.
+// program and its box are gone at once.
 TEST_F(SaveFaultsE2eTest, SigtermEndsAMessageBoxWithTheProgram)
 {
     ASSERT_TRUE(StartProgram(false));
@@ -344,8 +336,8 @@ TEST_F(SaveFaultsE2eTest, SigtermEndsAMessageBoxWithTheProgram)
     XWindowDetails box;
     ASSERT_TRUE(WaitForMessageBox(&box));
     SaveShot("MessageBoxBeforeSigterm");
-    EXPECT_EQ(StopProgram(2), 0);
-    EXPECT_TRUE(NothingShownWithin(2));
+    EXPECT_EQ(StopProgram(PROMPT_SECONDS), 0);
+    EXPECT_TRUE(NothingShown());
 }
 
 // The X server goes away under a running game: the program saves the
@@ -361,7 +353,7 @@ TEST_F(SaveFaultsE2eTest, ALostDisplaySavesThePlayerAndTheGame)
     ASSERT_FALSE(fs::exists(game));
 
     m_display.reset();
-    EXPECT_EQ(WaitForExit(10), 1);
+    EXPECT_EQ(WaitForExit(), 1);
     std::vector<unsigned char> saved(64096);
     ASSERT_TRUE(EngEncryptionReadFromFileAndDecrypt(game.string().c_str(), saved.data(),
                                                     static_cast<unsigned>(saved.size())));

@@ -7,9 +7,6 @@
 
 #include "engine/core/EngEncryption.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using namespace e2e;
@@ -54,13 +51,15 @@ TEST_F(SavedGameE2eTest, SavedFromThePauseMenuAndResumedAfterARestart)
 {
     ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
 
-    // The wave runs until the turret has earned something, then Space
-    // pauses it, so nothing moves while the game is saved and compared.
-    Key("space");
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    Key("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const Screen before = Shot();
+    // The wave runs until the turret has earned something (the bottom bar's
+    // score and money change), then Space pauses it, so nothing moves while
+    // the game is saved and compared.
+    Screen running;
+    ASSERT_TRUE(ToggleWave(&running));
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(running, now, 100, 452, 360, 26) > 0.01; }, 120))
+        << "the turret earned nothing";
+    Screen before;
+    ASSERT_TRUE(PauseWave(&before));
     SaveShot("SavedGameBefore");
 
     // Escape opens the pause menu; its last button saves and leaves.

@@ -132,9 +132,7 @@ TEST_F(SleepE2eTest, InPlayTheSleepWaitsForTheSaveAndTheWakeGoesOnWithThePlay)
     // undrawn there.
     const BoardPoint pointer_spot = {-0.6f, 0.5f};
     MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const Screen asleep = Shot();
-    EXPECT_LT(ChangedShare(before, asleep), 0.001);
+    EXPECT_TRUE(HoldsFor([&](const Screen &now) { return ChangedShare(before, now) < 0.001; }, 0.5));
 
     // Awake: the play is drawn again with the pictures made anew, the
     // pointer where it now is and the turret where it stood.
@@ -183,15 +181,15 @@ void SleepE2eTest::ClickAfterTheWake(bool warp)
     // Started and paused again: the wave stands still.
     const Screen unstarted = Shot();
     Click(START_BUTTON_X, BOTTOM_BUTTONS_Y);
-    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(unstarted, now, 468, 450, 87, 30) > 0.01; }, 10));
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(unstarted, now, 468, 450, 87, 30) > 0.01; }));
     const Screen started = Shot();
     Click(START_BUTTON_X, BOTTOM_BUTTONS_Y);
-    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(started, now, 468, 450, 87, 30) > 0.01; }, 10));
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(started, now, 468, 450, 87, 30) > 0.01; }));
     const Screen paused = Shot();
     if (warp) {
         // Outside, the window layer follows the pointer by reading its place.
         MoveTo(-3, BOTTOM_BUTTONS_Y);
-        ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(paused, now, 505, 455, 20, 20) > 0.05; }, 10))
+        ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(paused, now, 505, 455, 20, 20) > 0.05; }))
             << "the pointer did not leave the start button";
         WarpTo(MENU_BUTTON_X, BOTTOM_BUTTONS_Y);
     } else {
@@ -204,7 +202,7 @@ void SleepE2eTest::ClickAfterTheWake(bool warp)
             before = now;
             return ChangedIn(paused, now, 590, 455, 20, 20) > 0.05;
         },
-        10))
+        WAIT_SECONDS))
         << "the pointer was not drawn over the menu button";
     SaveShot(shots + "Before");
 
@@ -218,7 +216,7 @@ void SleepE2eTest::ClickAfterTheWake(bool warp)
     PressLeft();
     ReleaseLeft();
     Screen pause;
-    ASSERT_TRUE(WaitForNewScreen(awake, &pause, 10)) << "the menu button was not pressed";
+    ASSERT_TRUE(WaitForNewScreen(awake, &pause)) << "the menu button was not pressed";
     SaveShot(shots + "Pause");
     // Back in play (through "Resume Game"), the wave is still paused.
     Click(320, 137);
@@ -242,7 +240,8 @@ TEST_F(SleepE2eTest, ASleepWhoseBusGoesAwayWakesThePlay)
 
     bus.StopBus();
     const std::string line = "The system bus went away during the computer's sleep: the program wakes";
-    EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, 1)) << ProgramLogTail();
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, PROMPT_SECONDS))
+        << ProgramLogTail();
     Screen awake;
     ASSERT_TRUE(WaitFor([&](const Screen &now) {
         awake = now;

@@ -129,19 +129,19 @@ TEST_F(SoundServerE2eTest, TheMainSongIsHeardAgainAfterTheServerRestarts)
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor(MainScreenDrawn));
     SaveShot("SoundServerMain");
-    EXPECT_TRUE(SoundHeard(first, 20)) << "no song through the server; the program's log ends:\n"
+    EXPECT_TRUE(SoundHeard(first, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
                                        << ProgramLogTail();
 
     m_server->StopRecording();
     m_server->Kill();
-    EXPECT_TRUE(LogShowsWithin(lost, 10)) << ProgramLogTail();
+    EXPECT_TRUE(LogShowsWithin(lost, WAIT_SECONDS)) << ProgramLogTail();
     ASSERT_TRUE(ProgramRunning());
 
     ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start again; see " << m_server->LogFile();
     ASSERT_TRUE(m_server->StartRecording(second));
-    EXPECT_TRUE(SoundHeard(second, 10)) << "the song did not come back; the program's log ends:\n"
+    EXPECT_TRUE(SoundHeard(second, WAIT_SECONDS)) << "the song did not come back; the program's log ends:\n"
                                         << ProgramLogTail();
-    EXPECT_TRUE(LogShowsWithin(back, 5)) << ProgramLogTail();
+    EXPECT_TRUE(LogShowsWithin(back, WAIT_SECONDS)) << ProgramLogTail();
     EXPECT_EQ(1, LogCount(lost));
     EXPECT_EQ(1, LogCount(back));
     ASSERT_TRUE(ProgramRunning());
@@ -172,7 +172,7 @@ TEST_F(SoundServerE2eTest, TheHeaviestPlayAtFullEffectsNeverReachesFullScale)
     const std::string recording = m_folder + "/play.raw";
     ASSERT_TRUE(m_server->StartRecording(recording));
     const long wanted = static_cast<long>(seconds * RATE);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds + 20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds + WAIT_SECONDS);
     while (TestReadRecording(recording).size() < static_cast<size_t>(2 * wanted) &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));

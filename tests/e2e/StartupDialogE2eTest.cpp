@@ -16,12 +16,10 @@
 #include "tests/fixtures/ScoreServer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -193,11 +191,11 @@ TEST_F(StartupDialogE2eTest, ListsOpenDrawnUnderAWindowManagerAndEscapeClosesOnl
     for (const ListPlace &list : {RESOLUTION_LIST, ANTIALIASING_LIST, MUSIC_LIST, CURSOR_LIST, MOUSE_SYNC_LIST}) {
         SCOPED_TRACE(list.name);
         m_display->Click(list.x, list.y);
-        EXPECT_TRUE(WaitFor(ListDrawn, 10)) << "the open list is not drawn";
+        EXPECT_TRUE(WaitFor(ListDrawn)) << "the open list is not drawn";
         if (std::string(list.name) == MUSIC_LIST.name)
             SaveShot("StartupDialogMusicListOpen");
         Key("Escape");
-        EXPECT_TRUE(WaitFor(ListClosed, 10)) << "Escape left the list open";
+        EXPECT_TRUE(WaitFor(ListClosed)) << "Escape left the list open";
         ASSERT_TRUE(ProgramRunning()) << "Escape with the list open ended the program";
     }
 
@@ -211,7 +209,7 @@ TEST_F(StartupDialogE2eTest, ListsOpenDrawnUnderAWindowManagerAndEscapeClosesOnl
     int top, bottom, left, right;
     ASSERT_TRUE(FindChosenRow(open, &top, &bottom, &left, &right));
     m_display->Click((left + right) / 2, top - (bottom - top + 1) / 2);
-    ASSERT_TRUE(WaitFor(ListClosed, 10));
+    ASSERT_TRUE(WaitFor(ListClosed));
     SaveShot("StartupDialogMusicChosen");
 
     PlayWindowed(true);
@@ -228,35 +226,6 @@ TEST_F(StartupDialogE2eTest, EscapeOnTheDialogEndsTheProgramWithoutAGame)
     m_display->MoveTo(DIALOG_LEFT + 20, DIALOG_TOP + 200);
     Key("Escape");
     EXPECT_EQ(WaitForExit(30), 0) << "Escape did not end the dialog and the program";
-}
-
-// The updater's 400 x 90 window, when shown (its place on the screen).
-bool FindCheckWindow(XDisplay *display, int *x, int *y)
-{
-    for (const XWindowRect &rect : display->ShownWindows())
-        if (rect.width == 400 && rect.height == 90) {
-            *x = rect.x;
-            *y = rect.y;
-            return true;
-        }
-    return false;
-}
-
-// How wide the line of dark text across the middle of the check window is;
-// 0 unless the window shows its light face, corners and middle alike.
-int CheckWindowTextWidth(const Screen &screen, int x, int y)
-{
-    for (const auto &corner : {std::pair{4, 4}, std::pair{395, 4}, std::pair{4, 85}, std::pair{395, 85}})
-        if (Brightness(screen.At(x + corner.first, y + corner.second)) < 600)
-            return 0;
-    int left = 400, right = -1;
-    for (int row = y + 22; row < y + 42; row++)
-        for (int column = x; column < x + 400; column++)
-            if (Brightness(screen.At(column, row)) < 300) {
-                left = std::min(left, column - x);
-                right = std::max(right, column - x);
-            }
-    return right >= left ? right - left + 1 : 0;
 }
 
 // The share of pixels that differ noticeably between two shots of the
@@ -288,51 +257,51 @@ protected:
 
 TEST_F(StartupDialogUpdaterE2eTest, CheckForNewVersionDrawsItsWindowAndTheDialogAnswersAfterwards)
 {
-    // The script takes its time: "Checking for updates ..." stands until it
-    // answers, then "No new version exists at this time." for two seconds.
+    // The script holds its answer: "Checking for updates ..." stands until
+    // it answers (after 3 s, or once the text was seen), then "No new
+    // version exists at this time." for two seconds.
     server.Script({{"/cgi-bin/common/updater/CheckVersionV2.cgi",
-                    {{"body", "You are using the latest version."}, {"delay", 3}}}});
+                    {{"body", "You are using the latest version."}, {"hold", 3}}}});
     StartToDialog(true);
     const Screen dialog_before = Shot();
 
     m_display->Click(CHECK_VERSION_X, CHECK_VERSION_Y);
-    int x = 0, y = 0, checking = 0, result = 0;
-    Screen shot;
-    ASSERT_TRUE(WaitFor(
-        [&](const Screen &s) {
-            shot = s;
-            checking = FindCheckWindow(m_display.get(), &x, &y) ? CheckWindowTextWidth(s, x, y) : 0;
-            return checking > 0;
-        },
-        10))
-        << "the check window never showed drawn";
-    XDisplay::SavePng(HW_SCREENSHOT_DIR "/DialogUpdaterChecking.png", shot);
+    ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }));
+    int checking = 0, result = 0;
+    Screen face;
+    const bool seen =
+        server.SeenWhileHeld([&] { return (checking = CheckWindowTextNow(m_display.get(), &face)) > 100; });
     // A press on PLAY meanwhile is not the dialog's: the window is modal.
     m_display->Click(PLAY_X, PLAY_Y);
-    ASSERT_TRUE(WaitFor(
-        [&](const Screen &s) {
-            shot = s;
-            result = FindCheckWindow(m_display.get(), &x, &y) ? CheckWindowTextWidth(s, x, y) : 0;
-            return result > checking + 30;
-        },
-        10))
-        << "the result never showed drawn";
-    XDisplay::SavePng(HW_SCREENSHOT_DIR "/DialogUpdaterNoNewVersion.png", shot);
-    EXPECT_GT(checking, 100);
+    server.Release();
+    XDisplay::SavePng(HW_SCREENSHOT_DIR "/DialogUpdaterChecking.png", face);
+    ASSERT_TRUE(seen) << "the check window did not show its text before the script answered";
+
+    XWindowRect window;
+    ASSERT_TRUE(WaitUntil([&] {
+        result = CheckWindowTextNow(m_display.get(), &face, &window);
+        return result > checking + 30;
+    })) << "the result never showed drawn";
+    XDisplay::SavePng(HW_SCREENSHOT_DIR "/DialogUpdaterNoNewVersion.png", face);
     EXPECT_LT(result, 380);
 
     // The window goes after its two seconds; the dialog stands whole again,
     // where the window was as before it came.
-    const int window_x = x, window_y = y;
-    ASSERT_TRUE(WaitFor(
-        [&](const Screen &s) {
-            return !FindCheckWindow(m_display.get(), &x, &y) && DialogShown(s) &&
-                   ChangedWithin(dialog_before, s, window_x, window_y, 400, 90) < 0.01;
-        },
-        10))
-        << "the dialog was not drawn again where the window was";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(DialogShown(Shot())) << "the PLAY pressed while the check window was up was taken";
+    ASSERT_TRUE(WaitFor([&](const Screen &s) {
+        XWindowRect shown;
+        return !FindCheckWindow(m_display.get(), &shown) && DialogShown(s) &&
+               ChangedWithin(dialog_before, s, window.x, window.y, window.width, window.height) < 0.01;
+    })) << "the dialog was not drawn again where the window was";
+    // The dialog answers again, and the PLAY pressed while the check window
+    // was up was not taken: the dialog, which handles its input in order,
+    // shows the "?" box of a later click.
+    m_display->Click(AA_HELP_X, AA_HELP_Y);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box)) << "the PLAY pressed while the check window was up was taken";
+    EXPECT_EQ(box.title, "Anti-Aliasing");
+    Key("Return");
+    ASSERT_TRUE(WaitForNoMessageBox());
+    ASSERT_TRUE(WaitFor(DialogShown));
     SaveShot("DialogAfterUpdater");
     PlayWindowed(false);
     EXPECT_EQ(StopProgram(), 0);
@@ -368,12 +337,12 @@ TEST_F(StartupDialogE2eTest, AHelpBoxStaysAboveTheDialogUnderAWindowManager)
     // A click on the dialog's Windowed button, and one on its face.
     m_display->Click(WINDOWED_X, WINDOWED_Y);
     m_display->Click(DIALOG_FACE_X, DIALOG_FACE_Y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Screen clicked;
-    ASSERT_TRUE(m_display->Capture(&clicked));
-    SaveScreen("MessageBoxOverDialogAfterClick");
-    EXPECT_LT(ChangedWithin(with_box, clicked, 0, 0, clicked.width, clicked.height), 0.001)
+    EXPECT_TRUE(HoldsFor(
+        [&](const Screen &now) { return ChangedWithin(with_box, now, 0, 0, now.width, now.height) < 0.001; }, 0.5,
+        &clicked))
         << "the box went under the dialog, or the dialog took the click";
+    XDisplay::SavePng(HW_SCREENSHOT_DIR "/MessageBoxOverDialogAfterClick.png", clicked);
     ids = stacking();
     EXPECT_GT(std::find(ids.begin(), ids.end(), box.id), std::find(ids.begin(), ids.end(), box.transient_for));
 

@@ -9,19 +9,12 @@
 #include "game/PlayNeighbours.h"
 #include "game/Scores.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
 using namespace e2e;
-
-void Rest(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 // The Scores screen's buttons along its foot.
 bool ScoresScreenDrawn(const Screen &screen)
@@ -62,23 +55,39 @@ protected:
         PlayNeighboursResetForTests();
     }
 
-    // Waits until the score table differs from `before` and holds still,
-    // and answers the settled shot through `after`. The rows' text is too
-    // little of the screen for WaitForNewScreen.
-    bool WaitForTableChange(const Screen &before, Screen *after)
+    // Waits until an area (game units) differs from `before` by more than
+    // the share given and then holds still, and answers the settled shot
+    // through `after`. The rows' text is too little of the screen for
+    // WaitForNewScreen.
+    bool WaitForChangeIn(const Screen &before, float x, float y, float w, float h, double share, Screen *after)
     {
-        auto table = [](const Screen &a, const Screen &b) { return ChangedIn(a, b, 15, 175, 600, 257); };
         Screen last;
         bool changed = false;
-        return WaitFor(
-            [&](const Screen &now) {
-                const bool still = changed && table(last, now) < 0.002;
-                changed = changed || table(before, now) > 0.01;
-                last = now;
-                *after = now;
-                return still;
-            },
-            10);
+        return WaitFor([&](const Screen &now) {
+            const bool still = changed && ChangedIn(last, now, x, y, w, h) < 0.002;
+            changed = changed || ChangedIn(before, now, x, y, w, h) > share;
+            last = now;
+            *after = now;
+            return still;
+        });
+    }
+
+    bool WaitForTableChange(const Screen &before, Screen *after)
+    {
+        return WaitForChangeIn(before, 15, 175, 600, 257, 0.01, after);
+    }
+
+    // Waits until an area (game units) holds still from one shot to the
+    // next, and answers the still shot.
+    bool WaitForStillIn(float x, float y, float w, float h, Screen *still)
+    {
+        Screen last = Shot();
+        return WaitFor([&](const Screen &now) {
+            const bool same = ChangedIn(last, now, x, y, w, h) < 0.002;
+            last = now;
+            *still = now;
+            return same;
+        });
     }
 
     // Thirty local scores of the first garden, highest first.
@@ -121,26 +130,26 @@ TEST_F(ToolkitInputE2eTest, TheCountryListsThumbLetGoOutsideTheWindowStopsFollow
     MoveTo(thumb_x, thumb_y);
     PressLeft();
     MoveTo(thumb_x, 200);
-    ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(screen, now, list_x, list_y, list_w, list_h) > 0.05; },
-                        10))
+    Screen dragged;
+    ASSERT_TRUE(WaitForChangeIn(screen, list_x, list_y, list_w, list_h, 0.05, &dragged))
         << "the list follows the dragged thumb";
     SaveShot("ToolkitInput_CountryDragged");
 
-    // Above the program's window, let go there, then back over the list.
+    // Above the program's window, where the list follows to its top, let
+    // go there, then back over the list.
     MoveTo(thumb_x, -6);
-    Rest(300);
+    Screen let_go;
+    ASSERT_TRUE(WaitForChangeIn(dragged, list_x, list_y, list_w, list_h, 0.05, &let_go))
+        << "the list follows the thumb dragged out of the window";
     ReleaseLeft();
-    Rest(300);
-    const Screen let_go = Shot();
     SaveShot("ToolkitInput_CountryLetGoOutside");
     MoveTo(thumb_x, 300);
-    Rest(300);
     MoveTo(thumb_x, 360);
-    Rest(500);
-    const Screen back = Shot();
-    SaveShot("ToolkitInput_CountryPointerBack");
-    EXPECT_LT(ChangedIn(let_go, back, list_x, list_y, list_w, list_h), 0.01)
+    Screen back;
+    EXPECT_TRUE(HoldsFor(
+        [&](const Screen &now) { return ChangedIn(let_go, now, list_x, list_y, list_w, list_h) < 0.01; }, 0.8, &back))
         << "the list no longer follows a pointer with no button held";
+    XDisplay::SavePng(HW_SCREENSHOT_DIR "/ToolkitInput_CountryPointerBack.png", back);
     EXPECT_EQ(StopProgram(), 0);
 }
 
@@ -158,8 +167,8 @@ TEST_F(ToolkitInputE2eTest, OneWheelNotchScrollsTheScoreTableThreeRows)
     ASSERT_TRUE(WaitForTableChange(screen, &screen));
     // The pointer rests on the table; one notch towards the user.
     MoveTo(320, 300);
-    Rest(300);
-    const Screen before = Shot();
+    Screen before;
+    ASSERT_TRUE(WaitForStillIn(15, 175, 600, 257, &before));
     SaveShot("ToolkitInput_ScoresBeforeWheel");
     Wheel(320, 300, -1);
     Screen wheeled;

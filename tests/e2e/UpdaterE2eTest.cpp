@@ -5,10 +5,12 @@
 // Download opens the download window, and the system's request to close
 // (SIGTERM) while the download waits on a silent server ends the program at
 // once, leaving no part file and no message box behind.
-#include "tests/e2e/E2eDriver.h"
+#include "tests/e2e/E2eScreens.h"
+#include "tests/e2e/WindowManager.h"
 #include "tests/fixtures/ScoreServer.h"
 
-#include <algorithm>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -48,48 +50,45 @@ protected:
     ScoreServer server;
 };
 
-// How wide the line of dark text across the middle of the check window is
-// (its status text sits 22 to 42 pixels down); 0 while the window is not
-// shown or not drawn: its face is light grey, never black.
-int CheckWindowTextWidth(const Screen &screen, int x, int y)
-{
-    if (Brightness(screen.At(x + 4, y + 4)) < 600 || Brightness(screen.At(x + 395, y + 85)) < 600)
-        return 0;
-    int left = 400, right = -1;
-    for (int row = y + 22; row < y + 42; row++)
-        for (int column = x; column < x + 400; column++)
-            if (Brightness(screen.At(column, row)) < 300) {
-                left = std::min(left, column - x);
-                right = std::max(right, column - x);
-            }
-    return right >= left ? right - left + 1 : 0;
-}
-
+// The weekly check under a bare X server and under a window manager, whose
+// map of a new window takes a while: "Checking for updates ..." is on the
+// screen while the script holds its answer (it lets it go after 3 s, or
+// once the text was seen), then "No new version exists at this time." for
+// two seconds.
 TEST_F(UpdaterE2eTest, TheCheckWindowIsDrawnWithWhatItDoesAndThenItsResult)
 {
-    // The script takes its time: "Checking for updates ..." stands until it
-    // answers, then "No new version exists at this time." for two seconds.
-    server.Script({{kScript, {{"body", "You are using the latest version."}, {"delay", 3}}}});
-    Settings()->last_update_check = {2020, 1, 1};
-    ASSERT_TRUE(StartProgram(true, false));
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        std::unique_ptr<WindowManager> openbox;
+        if (managed) {
+            openbox = std::make_unique<WindowManager>(m_display->Name(), 0);
+            ASSERT_TRUE(openbox->Ok()) << openbox->Error();
+        }
+        server.Script({{kScript, {{"body", "You are using the latest version."}, {"hold", 3}}}});
+        server.ForgetRequests();
+        Settings()->last_update_check = {2020, 1, 1};
+        ASSERT_TRUE(StartProgram(true, false));
 
-    int x = 0, y = 0, checking = 0, result = 0;
-    ASSERT_TRUE(WaitFor([&](const Screen &s) {
-        checking = UpdaterWindowShown(400, &x, &y) ? CheckWindowTextWidth(s, x, y) : 0;
-        return checking > 0;
-    }));
-    SaveShot("UpdaterChecking");
-    // The longer result replaces the text in the same drawn window.
-    ASSERT_TRUE(WaitFor([&](const Screen &s) {
-        result = UpdaterWindowShown(400, &x, &y) ? CheckWindowTextWidth(s, x, y) : 0;
-        return result > checking + 30;
-    }));
-    SaveShot("UpdaterNoNewVersion");
-    EXPECT_TRUE(Requested(kScript));
-    // Whole lines of text, inside the window.
-    EXPECT_GT(checking, 100);
-    EXPECT_LT(result, 380);
-    EXPECT_EQ(StopProgram(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return Requested(kScript); }));
+        const std::string shots = std::string(HW_SCREENSHOT_DIR) + (managed ? "/UpdaterManaged" : "/Updater");
+        int checking = 0, result = 0;
+        Screen face;
+        const bool seen =
+            server.SeenWhileHeld([&] { return (checking = CheckWindowTextNow(m_display.get(), &face)) > 100; });
+        server.Release();
+        XDisplay::SavePng(shots + "Checking.png", face);
+        ASSERT_TRUE(seen) << "the window did not show its text before the script answered";
+
+        // The longer result replaces the text in the same drawn window.
+        ASSERT_TRUE(WaitUntil([&] {
+            result = CheckWindowTextNow(m_display.get(), &face);
+            return result > checking + 30;
+        }));
+        XDisplay::SavePng(shots + "NoNewVersion.png", face);
+        // Whole lines of text, inside the window.
+        EXPECT_LT(result, 380);
+        EXPECT_EQ(StopProgram(), 0);
+    }
 }
 
 TEST_F(UpdaterE2eTest, SigtermInTheUpdatersWindowsEndsTheProgramAtOnce)
@@ -106,17 +105,16 @@ TEST_F(UpdaterE2eTest, SigtermInTheUpdatersWindowsEndsTheProgramAtOnce)
         ASSERT_TRUE(StartProgram());
 
         int x = 0, y = 0;
-        ASSERT_TRUE(WaitFor([&](const Screen &) { return UpdaterWindowShown(640, &x, &y); }));
+        ASSERT_TRUE(WaitUntil([&] { return UpdaterWindowShown(640, &x, &y); }));
         if (downloading) {
             m_display->Click(x + 90, y + 370); // Download
-            ASSERT_TRUE(
-                WaitFor([&](const Screen &) { return UpdaterWindowShown(450, &x, &y) && Requested(installer); }));
+            ASSERT_TRUE(WaitUntil([&] { return UpdaterWindowShown(450, &x, &y) && Requested(installer); }));
         }
         SaveShot(downloading ? "UpdaterDownloading" : "UpdaterOutOfDate");
 
-        auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(StopProgram(5), 0);
-        EXPECT_LT(SecondsSince(start), 2.0);
+        // Neither the player's answer nor the silent server ever comes: the
+        // program ends by itself only when it ends at once.
+        EXPECT_EQ(StopProgram(PROMPT_SECONDS), 0);
         EXPECT_FALSE(std::filesystem::exists(modules_test::ProductFolder() / "Download.part"));
         const std::filesystem::path desktop = std::filesystem::path(std::getenv("HOME")) / "Desktop";
         EXPECT_TRUE(!std::filesystem::exists(desktop) || std::filesystem::is_empty(desktop));

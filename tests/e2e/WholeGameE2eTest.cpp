@@ -126,11 +126,9 @@ protected:
     {
         const Screen before = Shot();
         Click(BoardToGameX(at.x), BoardToGameY(at.y));
-        return WaitFor(
-            [&](const Screen &now) {
-                return ChangedIn(before, now, BoardToGameX(at.x) - 100, BoardToGameY(at.y) - 200, 200, 180) > 0.2;
-            },
-            10);
+        return WaitFor([&](const Screen &now) {
+            return ChangedIn(before, now, BoardToGameX(at.x) - 100, BoardToGameY(at.y) - 200, 200, 180) > 0.2;
+        });
     }
 
     // The weapon popup's window (210 x 224) stands centred on the weapon
@@ -218,8 +216,7 @@ TEST_F(WholeGameE2eTest, APlayersGameFromAFirstStartToTheLocalScores)
     // the board again.
     const float popup_left = PopupLeft(TURRETS[UPGRADED_FIRST]), popup_top = PopupTop(TURRETS[UPGRADED_FIRST]);
     const bool closed = WaitFor(
-        [&](const Screen &now) { return ChangedIn(no_popup, now, popup_left, popup_top, POPUP_WIDTH, 150) < 0.02; },
-        5);
+        [&](const Screen &now) { return ChangedIn(no_popup, now, popup_left, popup_top, POPUP_WIDTH, 150) < 0.02; });
     SaveShot("WholeGame13_UpgradedPopupClosed");
     ASSERT_TRUE(closed) << "the popup stayed open after Upgrade";
     ParkPointer();
@@ -235,9 +232,8 @@ TEST_F(WholeGameE2eTest, APlayersGameFromAFirstStartToTheLocalScores)
     ClickInWeaponPopup(TURRETS[UPGRADED_SECOND], 67, 174); // Upgrade
     ParkPointer();
     ASSERT_TRUE(WaitFor([&](const Screen &now) { return TitleChange(level_two, now) > 0.03; }, 120));
-    Key("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const Screen before = Shot();
+    Screen before;
+    ASSERT_TRUE(PauseWave(&before));
     SaveShot("WholeGame15_LevelThree");
 
     // Saved from the pause screen, which ends the program.
@@ -288,7 +284,7 @@ TEST_F(WholeGameE2eTest, APlayersGameFromAFirstStartToTheLocalScores)
             SaveShot("WholeGame21_SellPopup");
         ClickInWeaponPopup(spot, 167, 174); // Sell
         ParkPointer();
-        ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedAround(standing, now, spot, 10) > 0.3; }, 10))
+        ASSERT_TRUE(WaitFor([&](const Screen &now) { return ChangedAround(standing, now, spot, 10) > 0.3; }))
             << "the turret at " << spot.x << ", " << spot.y << " was not sold";
     }
     SaveShot("WholeGame22_Sold");

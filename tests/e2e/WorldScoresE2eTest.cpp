@@ -151,7 +151,7 @@ TEST_F(WorldScoresE2eTest, ASubmittedScoreComesBackInTheOnlineView)
     // The taken score makes the cached lists old: the next list is fetched
     // and shows it.
     ASSERT_TRUE(WaitForRequests("GET", 2));
-    ASSERT_TRUE(WaitFor(FirstRowShown, 20));
+    ASSERT_TRUE(WaitFor(FirstRowShown));
     SaveShot("WorldScoresOnline");
     EXPECT_EQ(StopProgram(), 0);
 }
