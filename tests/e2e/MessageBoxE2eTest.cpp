@@ -543,7 +543,8 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftForAnotherProgramIsMinimised
 
 // The same switch half a second after the game's own box is answered,
 // while the sleep's pause holds the game: still a real one, which minimises
-// the full-screen game; brought back after the wake, it is full screen again.
+// the full-screen game; brought back after the wake, it is full screen again
+// and draws the play.
 TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftSoonAfterItsOwnBoxIsMinimised)
 {
     ASSERT_NO_FATAL_FAILURE(OnADesktop(true));
@@ -572,9 +573,16 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftSoonAfterItsOwnBoxIsMinimise
     ASSERT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
         << ProgramLogTail();
     ASSERT_TRUE(ActivateWindow(m_display->Name(), game));
-    EXPECT_TRUE(LoginManager::WaitFor([&] { return !StateOf(game).iconic; }, WAIT_SECONDS))
-        << "the game did not come back";
-    ExpectShown(game, true);
+    EXPECT_TRUE(LoginManager::WaitFor(
+        [&] {
+            const WindowState state = StateOf(game);
+            return !state.iconic && state.Has("_NET_WM_STATE_FULLSCREEN");
+        },
+        WAIT_SECONDS))
+        << "the game did not come back full screen";
+    EXPECT_TRUE(WaitFor([](const Screen &now) { return LitPoints(now, 200, 150, 400, 270) == 64; }))
+        << "the play is not drawn once back";
+    SaveScreen("MessageBoxFullScreenBackAfterTheBox");
     EXPECT_EQ(StopProgram(), 0);
 }
 
