@@ -95,15 +95,20 @@ const char *KindName(UINT type)
     }
 }
 
-// Tells of a box that was not shown, in one line naming its caption and
-// why: in the log, and on the standard error (in UTF-8), which before the
-// log is open (a second copy's box) is the only place that tells.
+// Tells of a box that was not shown, in one line naming its caption (1252)
+// and why (the system's UTF-8: a path, a reason): in the log, in 1252, and
+// on the standard error, in UTF-8, which before the log is open (a second
+// copy's box) is the only place that tells.
 void TellNotShown(const char *caption, const std::string &why)
 {
-    const std::string told = "The message box \"" + std::string(caption ? caption : "") + "\" could not be shown: " + why;
-    std::fprintf(stderr, "%s\n", PlatformCp1252ToUtf8String(told.c_str()).c_str());
-    if (PlatformMessageBoxReportCB report = message_box_report)
-        report(told.c_str());
+    const std::string start = "The message box \"" + std::string(caption ? caption : "") + "\" could not be shown: ";
+    std::fprintf(stderr, "%s%s\n", PlatformCp1252ToUtf8String(start.c_str()).c_str(), why.c_str());
+    if (PlatformMessageBoxReportCB report = message_box_report) {
+        // 1252 text is never longer than the UTF-8 it comes from.
+        std::string why_1252(why.size() + 1, '\0');
+        PlatformUtf8ToCp1252(why.c_str(), &why_1252[0], why_1252.size(), '?');
+        report((start + why_1252.c_str()).c_str());
+    }
 }
 
 // Why a box program that ended gave no answer: its exit status or the

@@ -3,7 +3,8 @@
 // ends without an answer (the real one without a display, stand-ins that
 // exit with a status or die of a signal). The box answers as Escape would,
 // OK or No to a question, and tells of it in one line that names its title
-// and why; the standard error's copy is UTF-8. A box program that answers is
+// and why: the log's copy in 1252, as the program's text, the standard
+// error's in UTF-8. A box program that answers is
 // taken at its word and tells nothing.
 #include "platform/win32/Win32MessageBox.h"
 #include "tests/support/TestHooks.h"
@@ -109,7 +110,9 @@ TEST_F(Win32MessageBoxTest, ABoxWhoseProgramIsMissingIsToldAndAnsweredAsEscape)
 // status or signal; with one, taken at their word.
 TEST_F(Win32MessageBoxTest, ABoxProgramThatEndsWithoutAnAnswerIsTold)
 {
-    const fs::path folder = fs::absolute("box-programs");
+    // A folder the system names in UTF-8, which the log tells in 1252.
+    const std::string folder = fs::absolute(".").string() + "/caf\xc3\xa9 boxes";
+    const std::string folder_1252 = fs::absolute(".").string() + "/caf\xe9 boxes";
     fs::create_directories(folder);
     const struct {
         const char *name;
@@ -133,9 +136,10 @@ TEST_F(Win32MessageBoxTest, ABoxProgramThatEndsWithoutAnAnswerIsTold)
         }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path program = HW_MESSAGE_BOX_PROGRAM;
+        std::string program = HW_MESSAGE_BOX_PROGRAM, program_1252 = program;
         if (c.script) {
-            program = folder / (std::string(c.name) + ".sh");
+            program = folder + "/" + c.name + ".sh";
+            program_1252 = folder_1252 + "/" + c.name + ".sh";
             std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
             fs::permissions(program, fs::perms::owner_all);
         }
@@ -153,10 +157,10 @@ TEST_F(Win32MessageBoxTest, ABoxProgramThatEndsWithoutAnAnswerIsTold)
                 continue;
             }
             const std::string line =
-                "The message box \"Caf\xe9 Title\" could not be shown: " + program.string() + " " + c.reason;
+                "The message box \"Caf\xe9 Title\" could not be shown: " + program_1252 + " " + c.reason;
             ASSERT_EQ(reported.size(), 1u);
             EXPECT_EQ(reported[0], line);
-            EXPECT_EQ(told, "The message box \"Caf\xc3\xa9 Title\" could not be shown: " + program.string() + " " +
+            EXPECT_EQ(told, "The message box \"Caf\xc3\xa9 Title\" could not be shown: " + program + " " +
                                 c.reason + "\n");
         }
     }
