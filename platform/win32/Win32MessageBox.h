@@ -5,9 +5,9 @@
 // program's connection, files or close-down. Its 1252 title and text are
 // converted to UTF-8. A box belongs to its owner's window (see
 // MessageBoxA); a box that cannot be shown answers as Escape would, and
-// that is told through PlatformSetMessageBoxReport. A test
-// installs its own answer through PlatformSetMessageBoxHook (which sees the
-// program's 1252 text), so no modal box ever appears in a unit test.
+// that is told through PlatformSetMessageBoxReport. A test installs its own
+// answer through PlatformSetMessageBoxHook (which sees the program's 1252
+// text), so no modal box ever appears in a unit test.
 #pragma once
 
 #include "platform/win32/Win32Types.h"
