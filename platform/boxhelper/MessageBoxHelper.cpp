@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -70,6 +71,81 @@ bool BelongTo(GtkWidget *box, Window owner_id)
     return true;
 }
 
+// The text breaks between words, and inside a word (a long folder's path)
+// that is wider than a line, so the box stays on the screen. No hyphen is
+// added where a word breaks: it would read as part of a name.
+void WrapAnywhere(GtkWidget *box)
+{
+    GtkWidget *area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+    GList *children = gtk_container_get_children(GTK_CONTAINER(area));
+    PangoAttrList *no_hyphens = pango_attr_list_new();
+    pango_attr_list_insert(no_hyphens, pango_attr_insert_hyphens_new(FALSE));
+    for (GList *child = children; child; child = child->next)
+        if (GTK_IS_LABEL(child->data)) {
+            gtk_label_set_line_wrap(GTK_LABEL(child->data), TRUE);
+            gtk_label_set_line_wrap_mode(GTK_LABEL(child->data), PANGO_WRAP_WORD_CHAR);
+            gtk_label_set_attributes(GTK_LABEL(child->data), no_hyphens);
+        }
+    pango_attr_list_unref(no_hyphens);
+    g_list_free(children);
+}
+
+// Waits until the owner has the keyboard back, which a window manager gives
+// it once the box is gone, so that the program, reading its focus after the
+// answer, finds it there unless the player has really gone elsewhere. A
+// manager that gives it elsewhere holds the answer back OWNER_FOCUS_WAIT_US
+// at most.
+const gint64 OWNER_FOCUS_WAIT_US = 1000000;
+
+// The window is the owner or one inside it.
+bool IsWithin(Display *x, Window window, Window owner)
+{
+    while (window != None && window != PointerRoot) {
+        if (window == owner)
+            return true;
+        Window root = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (window == root)
+            return false;
+        window = parent;
+    }
+    return false;
+}
+
+void WaitForOwnerFocus(Display *x, Window owner)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, owner, &attributes))
+        return;
+    XSelectInput(x, owner, attributes.your_event_mask | FocusChangeMask);
+    const gint64 deadline = g_get_monotonic_time() + OWNER_FOCUS_WAIT_US;
+    for (;;) {
+        Window focus = None;
+        int revert_to = 0;
+        XGetInputFocus(x, &focus, &revert_to);
+        if (IsWithin(x, focus, owner))
+            return;
+        // The events read meanwhile may tell of a change: the focus is
+        // asked again before any wait.
+        if (XPending(x) > 0) {
+            while (XPending(x) > 0) {
+                XEvent event;
+                XNextEvent(x, &event);
+            }
+            continue;
+        }
+        const gint64 left = deadline - g_get_monotonic_time();
+        if (left <= 0)
+            return;
+        pollfd connection = {ConnectionNumber(x), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left / 1000) + 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,6 +177,7 @@ int main(int argc, char **argv)
     GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind->type, GTK_BUTTONS_NONE, "%s", argv[6]);
     gtk_window_set_title(GTK_WINDOW(box), argv[5]);
     AddIcon(box, kind->icon);
+    WrapAnywhere(box);
     if (ask) {
         gtk_dialog_add_button(GTK_DIALOG(box), "_No", IDNO);
         gtk_dialog_add_button(GTK_DIALOG(box), "_Yes", IDYES);
@@ -129,13 +206,19 @@ int main(int argc, char **argv)
     if (answer != IDOK && answer != IDYES && answer != IDNO)
         answer = ask ? IDNO : IDOK;
     gtk_widget_destroy(box);
-    // The owner gets the keyboard back. A window manager gives it back
-    // itself; on a bare server the keyboard would go to the screen instead.
+    // The owner gets the keyboard back before the answer. A window manager
+    // gives it back itself; on a bare server the keyboard would go to the
+    // screen instead.
     GdkDisplay *display = gdk_display_get_default();
-    if (owner != 0 && !gdk_x11_screen_supports_net_wm_hint(gdk_screen_get_default(),
-                                                           gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    if (owner != 0) {
         gdk_x11_display_error_trap_push(display);
-        XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), owner, RevertToParent, CurrentTime);
+        if (gdk_x11_screen_supports_net_wm_hint(gdk_screen_get_default(),
+                                                gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+            gdk_display_flush(display);
+            WaitForOwnerFocus(GDK_DISPLAY_XDISPLAY(display), owner);
+        } else {
+            XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), owner, RevertToParent, CurrentTime);
+        }
         gdk_display_sync(display);
         gdk_x11_display_error_trap_pop_ignored(display);
     }

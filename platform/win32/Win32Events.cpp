@@ -6,6 +6,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 // A window's size (or place) must have stood still this long before the
@@ -338,9 +342,15 @@ void PostSettledSizeMove(HWND hwnd)
 // The focus a box of the program's own took from the window while the
 // program waited for it: handed back with the answer, it was never lost to
 // the player, and a full-screen game must not give up its screen for it.
-int KeepUnlessFocusLost(void *, SDL_Event *event)
+// Notes the windows whose losses are dropped.
+int KeepUnlessFocusLost(void *dropped, SDL_Event *event)
 {
-    return !(event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+        return 1;
+    std::vector<uint32_t> *windows = static_cast<std::vector<uint32_t> *>(dropped);
+    if (std::find(windows->begin(), windows->end(), event->window.windowID) == windows->end())
+        windows->push_back(event->window.windowID);
+    return 0;
 }
 
 } // namespace
@@ -354,6 +364,7 @@ void PlatformWindowQueueDisplayEvents()
 {
     if (PlatformIsHeadless() || !SDL_WasInit(SDL_INIT_VIDEO) || !PlatformIsDisplayThread())
         return;
+    std::vector<uint32_t> focus_lost;
     if (drop_box_time_input) {
         // Read here, in the main loop, rather than in the box's wait: a
         // display lost on this read is then not met in the middle of the
@@ -362,11 +373,19 @@ void PlatformWindowQueueDisplayEvents()
         SDL_PumpEvents();
         for (Uint32 type : {SDL_KEYDOWN, SDL_TEXTINPUT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL})
             SDL_FlushEvent(type);
-        SDL_FilterEvents(KeepUnlessFocusLost, nullptr);
+        SDL_FilterEvents(KeepUnlessFocusLost, &focus_lost);
     }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         PostEvent(event);
+    // A window that does not hold the focus now lost it for real, to a
+    // switch after the box was answered (the box hands the focus back
+    // before it answers): its loss is kept, after whatever came with it.
+    for (uint32_t id : focus_lost) {
+        HWND hwnd = PlatformFindWindowBySdlId(id);
+        if (hwnd && !PlatformHoldsInputFocus(hwnd))
+            PostMessageA(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
     for (HWND hwnd : PlatformGetWindows())
         if (hwnd->sdl)
             PostSettledSizeMove(hwnd);

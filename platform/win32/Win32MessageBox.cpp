@@ -69,8 +69,13 @@ BoxOwner FindOwner(HWND owner)
     return found;
 }
 
+// The box program a test puts in place of the one beside the program.
+std::string box_program_for_tests;
+
 std::string BoxProgramPath()
 {
+    if (!box_program_for_tests.empty())
+        return box_program_for_tests;
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
     if (length <= 0)
@@ -90,13 +95,44 @@ const char *KindName(UINT type)
     }
 }
 
+// Tells of a box that was not shown, in one line naming its caption (1252)
+// and why (the system's UTF-8: a path, a reason): in the log, in 1252, and
+// on the standard error, in UTF-8, which before the log is open (a second
+// copy's box) is the only place that tells.
+void TellNotShown(const char *caption, const std::string &why)
+{
+    const std::string start = "The message box \"" + std::string(caption ? caption : "") + "\" could not be shown: ";
+    std::fprintf(stderr, "%s%s\n", PlatformCp1252ToUtf8String(start.c_str()).c_str(), why.c_str());
+    if (PlatformMessageBoxReportCB report = message_box_report) {
+        // 1252 text is never longer than the UTF-8 it comes from.
+        std::string why_1252(why.size() + 1, '\0');
+        PlatformUtf8ToCp1252(why.c_str(), &why_1252[0], why_1252.size(), '?');
+        report((start + why_1252.c_str()).c_str());
+    }
+}
+
+// Why a box program that ended gave no answer: its exit status or the
+// signal that ended it.
+std::string EndedWithoutAnswer(const std::string &program, int status)
+{
+    std::string reason;
+    if (WIFSIGNALED(status)) {
+        const int signal_number = WTERMSIG(status);
+        const char *name = sigdescr_np(signal_number);
+        reason = "killed by signal " + std::to_string(signal_number) + (name ? std::string(", ") + name : "");
+    } else {
+        reason = "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status);
+    }
+    return program + " ended without an answer (" + reason + ")";
+}
+
 // Starts the box's program with nothing of this one's but the answer's
 // descriptor (its standard descriptors on nothing), every signal at its
 // default, leading a process group of its own. Answers its process id, 0
-// when it could not be started.
-pid_t StartBoxProgram(const BoxOwner &owner, const char *text, const char *caption, UINT type, int answer_fd)
+// when it could not be started, which is told.
+pid_t StartBoxProgram(const std::string &program, const BoxOwner &owner, const char *text, const char *caption,
+                      UINT type, int answer_fd)
 {
-    const std::string program = BoxProgramPath();
     const std::string parent = std::to_string(getpid());
     const std::string owner_window = std::to_string(owner.x_window);
     const std::string title = PlatformCp1252ToUtf8String(caption);
@@ -126,14 +162,7 @@ pid_t StartBoxProgram(const BoxOwner &owner, const char *text, const char *capti
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
-        const std::string told = "The message box \"" + std::string(caption ? caption : "") +
-                                 "\" could not be shown: " + program + " could not be started (" +
-                                 std::strerror(failed) + ")";
-        // The standard error too: before the log is open (a second copy's
-        // box) it is the only place that tells.
-        std::fprintf(stderr, "%s\n", told.c_str());
-        if (PlatformMessageBoxReportCB report = message_box_report)
-            report(told.c_str());
+        TellNotShown(caption, program + " could not be started (" + std::strerror(failed) + ")");
         return 0;
     }
     return box;
@@ -142,13 +171,17 @@ pid_t StartBoxProgram(const BoxOwner &owner, const char *text, const char *capti
 // Shows the box in its own process and waits for it: a close-down asked
 // for meanwhile ends the box with the program, and a box left by a killed
 // program ends itself. Answers the button pressed, or -1 when the box was
-// closed or could not be shown.
+// closed or could not be shown; a box that could not be shown, its program
+// not started or ended without an answer, is told.
 int ShowBox(const BoxOwner &owner, const char *text, const char *caption, UINT type)
 {
+    const std::string program = BoxProgramPath();
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        TellNotShown(caption, program + " could not be started (" + std::strerror(errno) + ")");
         return -1;
-    const pid_t box = StartBoxProgram(owner, text, caption, type, fds[1]);
+    }
+    const pid_t box = StartBoxProgram(program, owner, text, caption, type, fds[1]);
     close(fds[1]);
     int pressed = -1;
     if (box > 0) {
@@ -167,6 +200,9 @@ int ShowBox(const BoxOwner &owner, const char *text, const char *caption, UINT t
         while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
         }
         box_group = 0;
+        // A box the close-down took is not one that failed.
+        if (pressed == -1 && !boxes_closed)
+            TellNotShown(caption, EndedWithoutAnswer(program, status));
         // The game's window waited without reading its input meanwhile.
         if (owner.x_window != 0 && !owner.native)
             PlatformWindowDropInputFromBoxTime();
@@ -198,6 +234,11 @@ void PlatformSetMessageBoxHook(PlatformMessageBoxHookCB hook)
 void PlatformSetMessageBoxReport(PlatformMessageBoxReportCB report)
 {
     message_box_report = report;
+}
+
+void PlatformSetMessageBoxProgramForTests(const char *path)
+{
+    box_program_for_tests = path ? path : "";
 }
 
 int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type)

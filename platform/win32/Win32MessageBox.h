@@ -5,9 +5,9 @@
 // program's connection, files or close-down. Its 1252 title and text are
 // converted to UTF-8. A box belongs to its owner's window (see
 // MessageBoxA); a box that cannot be shown answers as Escape would, and
-// its program missing is told through PlatformSetMessageBoxReport. A test
-// installs its own answer through PlatformSetMessageBoxHook (which sees the
-// program's 1252 text), so no modal box ever appears in a unit test.
+// that is told through PlatformSetMessageBoxReport. A test installs its own
+// answer through PlatformSetMessageBoxHook (which sees the program's 1252
+// text), so no modal box ever appears in a unit test.
 #pragma once
 
 #include "platform/win32/Win32Types.h"
@@ -30,8 +30,9 @@ typedef int (*PlatformMessageBoxHookCB)(const char *text, const char *caption, U
 // Installs the hook (null restores the desktop backend).
 void PlatformSetMessageBoxHook(PlatformMessageBoxHookCB hook);
 
-// Tells of a box that could not be shown (its program missing or not
-// executable), naming its caption, in one line.
+// Tells of a box that could not be shown, naming its caption and why (its
+// program missing or not executable, or ended without an answer: its exit
+// status or signal), in one line.
 typedef void (*PlatformMessageBoxReportCB)(const char *text);
 
 // Where such a box is told besides the standard error: the program's log,
@@ -51,3 +52,6 @@ int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type);
 // and no other is shown. Safe to call from a signal handler.
 void PlatformCloseMessageBoxes();
 void PlatformReopenMessageBoxesForTests();
+// Boxes are shown by this program instead of the one beside the program
+// (null restores that one).
+void PlatformSetMessageBoxProgramForTests(const char *path);

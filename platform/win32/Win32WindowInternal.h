@@ -45,6 +45,9 @@ bool PlatformRequestFrameExtents(SDL_Window *window);
 bool PlatformQueryPointer(int *x, int *y);
 // The window's X window; 0 for a headless window or another display.
 unsigned long PlatformGetXWindow(HWND hwnd);
+// The X server has the keyboard's focus on the window now (what the
+// window's queued events may not tell yet); false for a headless window.
+bool PlatformHoldsInputFocus(HWND hwnd);
 // The thread that started the display (PlatformStartDisplay) is asking.
 bool PlatformIsDisplayThread();
 // Queues the display's pending events as messages (PeekMessageA calls it);
@@ -55,5 +58,7 @@ void PlatformWindowQueueDisplayEvents();
 // up are dropped at the next queueing, as a window that is disabled under
 // its box takes none. Releases stay, so no key or button is left held. So
 // does the focus the box took meanwhile and handed back: the window was
-// never deactivated for it (a full-screen game keeps its screen).
+// never deactivated for it (a full-screen game keeps its screen). A window
+// that does not hold the focus by then was left for another since: it is
+// deactivated.
 void PlatformWindowDropInputFromBoxTime();

@@ -2,9 +2,9 @@
 // ask for it: whether one runs at all, and the frame it will draw around a
 // window before that window is shown. The manager publishes the frame as
 // the window's frame extents once asked; SDL reads them from there. Also
-// the pointer's place, asked of the X server itself, and a window's X
-// window, by which a message box (another program) is made to belong to
-// it. Kept apart from the window code: Xlib's header defines common words
+// the pointer's place and the keyboard's focus, asked of the X server
+// itself, and a window's X window, by which a message box (another
+// program) is made to belong to it. Kept apart from the window code: Xlib's header defines common words
 // as macros.
 #include "platform/win32/Win32WindowInternal.h"
 
@@ -94,4 +94,15 @@ unsigned long PlatformGetXWindow(HWND hwnd)
 {
     SDL_SysWMinfo info;
     return hwnd && X11Info(hwnd->sdl, &info) ? info.info.x11.window : 0;
+}
+
+bool PlatformHoldsInputFocus(HWND hwnd)
+{
+    SDL_SysWMinfo info;
+    if (!hwnd || !X11Info(hwnd->sdl, &info))
+        return false;
+    Window focus = None;
+    int revert_to = 0;
+    XGetInputFocus(info.info.x11.display, &focus, &revert_to);
+    return focus == info.info.x11.window;
 }

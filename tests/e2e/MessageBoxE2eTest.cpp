@@ -8,10 +8,12 @@
 // A box waiting when the X server goes away, or when the program is killed,
 // goes with the program, and only the program saves. The box program shows
 // a title and a text as given, though they read like the toolkit's options;
-// a box whose program is missing is logged and answered OK. On a desktop
+// a box whose program is missing, or ends without an answer, is logged and
+// answered OK, and a box's text breaks to stay on the screen. On a desktop
 // with a window manager, the game's own box leaves a full-screen game full
-// screen and drawing, while another program taking the focus minimises it;
-// a second copy's box, of no window, is listed in the taskbar.
+// screen and drawing, while another program taking the focus minimises it,
+// even right after the box; a second copy's box, of no window, is listed in
+// the taskbar.
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/e2e/WindowManager.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -294,9 +296,11 @@ TEST_F(MessageBoxE2eTest, TheBoxProgramShowsATitleAndATextThatReadLikeOptions)
     EXPECT_LT(right - left, 16);
 }
 
-// With its box program missing, or there but not executable, a box is not
-// shown: the failed save at the sleep says so in one line of the log with
-// the box's title, answers OK at once and the play goes on.
+// With its box program missing, or there but not executable, or one that
+// starts but ends without an answer (with a status, or killed by a signal),
+// a box is not shown: the failed save at the sleep says so in one line of
+// the log with the box's title and why, answers OK at once and the play
+// goes on.
 TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
 {
     ASSERT_NO_FATAL_FAILURE(StartBus());
@@ -306,12 +310,29 @@ TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
     fs::copy_file(HW_PROGRAM, folder / "HiveWatcher");
     fs::create_directory_symlink(HW_DATA_DIR, folder / "Data");
     m_command = {(folder / "HiveWatcher").string()};
-    for (const bool present : {false, true}) {
-        SCOPED_TRACE(present ? "not executable" : "missing");
-        if (present) {
-            const fs::path box = folder / MESSAGE_BOX_PROGRAM;
-            fs::copy_file(fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM, box);
-            fs::permissions(box, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path box_program = folder / MESSAGE_BOX_PROGRAM;
+    const struct {
+        const char *name;
+        // The box program: none, the real one not executable, or a script.
+        bool present;
+        const char *script;
+        const char *reason;
+    } cases[] = {
+        {"missing", false, nullptr, "could not be started (No such file or directory)"},
+        {"not executable", true, nullptr, "could not be started (Permission denied)"},
+        {"exits", true, "exit 3", "ended without an answer (exit status 3)"},
+        {"killed", true, "kill -KILL $$", "ended without an answer (killed by signal 9, Killed)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(box_program, ignored);
+        if (c.script) {
+            std::ofstream(box_program) << "#!/bin/sh\n" << c.script << "\n";
+            fs::permissions(box_program, fs::perms::owner_all);
+        } else if (c.present) {
+            fs::copy_file(fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM, box_program);
+            fs::permissions(box_program, fs::perms::owner_read | fs::perms::owner_write);
         }
         ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
         const Screen before = Shot();
@@ -319,7 +340,8 @@ TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS))
             << ProgramLogTail();
         EXPECT_TRUE(WaitForNoMessageBox(0));
-        const std::string line = "The message box \"Problem Saving Game\" could not be shown";
+        const std::string line = "The message box \"Problem Saving Game\" could not be shown: " +
+                                 box_program.string() + " " + c.reason;
         EXPECT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith(line) == 1; }, WAIT_SECONDS))
             << ProgramLogTail();
         EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
@@ -329,10 +351,51 @@ TEST_F(MessageBoxE2eTest, ABoxThatCannotBeShownIsLoggedAndAnsweredWithOk)
         MoveTo(BoardToGameX(pointer_spot.x), BoardToGameY(pointer_spot.y));
         EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedAround(before, now, pointer_spot, 12) > 0.1; }))
             << "the play was not drawn again";
-        SaveShot(present ? "MessageBoxNotExecutablePlay" : "MessageBoxMissingPlay");
+        SaveShot(std::string("MessageBoxNotShownPlay-") + c.name);
         EXPECT_EQ(StopProgram(), 0);
         EXPECT_EQ(ProgramLogLinesWith("could not be shown"), 1);
     }
+}
+
+// A saved game's folder with a name wider than the screen, with no break in
+// it: the failed save's box breaks the name inside, stays on the screen and
+// Return answers it.
+TEST_F(MessageBoxE2eTest, ABoxWithALongFolderNameStaysOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    // As long as the program's paths allow: a per-user folder of 260
+    // characters at most, its saved game's file among them.
+    const std::string data_home = std::getenv("XDG_DATA_HOME");
+    std::string name;
+    while (name.size() < 170)
+        name += "FolderOfTheOldComputer";
+    name.resize(170);
+    const fs::path long_home = fs::path(data_home) / name;
+    setenv("XDG_DATA_HOME", long_home.c_str(), 1);
+    PrefFolderResetForTests();
+    PrefFolderSetup("Hive Watcher", 0, nullptr, 0);
+    struct PutBack {
+        std::string data_home;
+        ~PutBack()
+        {
+            setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+            PrefFolderResetForTests();
+            PrefFolderSetup("Hive Watcher", 0, nullptr, 0);
+        }
+    } put_back{data_home};
+
+    ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+    XWindowDetails box;
+    ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
+    SaveScreen("MessageBoxLongFolderName");
+    EXPECT_GE(box.rect.x, 0);
+    EXPECT_LE(box.rect.x + box.rect.width, SCREEN_WIDTH) << "the box runs off the screen";
+    EXPECT_LE(box.rect.width, CLIENT_WIDTH);
+    Key("Return");
+    EXPECT_TRUE(WaitForNoMessageBox());
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
+    bus.EmitPrepareForSleep(false);
+    EXPECT_EQ(StopProgram(), 0);
 }
 
 // The same boxes on a desktop with a window manager (openbox), whose
@@ -475,6 +538,51 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftForAnotherProgramIsMinimised
     EXPECT_TRUE(WaitFor(MainScreenDrawn)) << "the game does not draw once back";
     SaveScreen("MessageBoxFullScreenBack");
     ExpectShown(game, true);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// The same switch half a second after the game's own box is answered,
+// while the sleep's pause holds the game: still a real one, which minimises
+// the full-screen game; brought back after the wake, it is full screen again
+// and draws the play.
+TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftSoonAfterItsOwnBoxIsMinimised)
+{
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(true));
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+    const unsigned long game = GameWindow();
+    ASSERT_NE(game, 0u);
+    XWindowDetails box;
+    ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
+    Key("Return");
+    const auto answered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForNoMessageBox());
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, true));
+
+    // The player turns to another program half a second after the answer.
+    std::this_thread::sleep_until(answered + std::chrono::milliseconds(500));
+    {
+        OtherProgramWindow other(m_display->Name());
+        ASSERT_TRUE(other.Ok());
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return StateOf(game).iconic; }, WAIT_SECONDS))
+            << "the game was not minimised";
+        SaveScreen("MessageBoxFullScreenLeftAfterTheBox");
+    }
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, DELAY_LIMIT_SECONDS));
+    bus.EmitPrepareForSleep(false);
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
+        << ProgramLogTail();
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), game));
+    EXPECT_TRUE(LoginManager::WaitFor(
+        [&] {
+            const WindowState state = StateOf(game);
+            return !state.iconic && state.Has("_NET_WM_STATE_FULLSCREEN");
+        },
+        WAIT_SECONDS))
+        << "the game did not come back full screen";
+    EXPECT_TRUE(WaitFor([](const Screen &now) { return LitPoints(now, 200, 150, 400, 270) == 64; }))
+        << "the play is not drawn once back";
+    SaveScreen("MessageBoxFullScreenBackAfterTheBox");
     EXPECT_EQ(StopProgram(), 0);
 }
 
