@@ -223,19 +223,14 @@ protected:
         });
     }
 
-    // Pauses the running wave and waits until the board and the bottom bar
-    // hold still from one shot to the next; answers the still shot.
+    // Pauses the running wave: waits for the end state, the start button
+    // showing the pause, and then for the last explosions to end, the board
+    // and the bottom bar holding still for a short span (a paused wave's
+    // bugs and weapons stand at once; an explosion changes its picture
+    // every 0.05 s until it ends). Answers the still shot.
     bool PauseWave(Screen *still)
     {
-        if (!ToggleWave(still))
-            return false;
-        Screen last = *still;
-        return WaitFor([&](const Screen &now) {
-            const bool same = ChangedIn(last, now, 100, 0, 540, 480) == 0;
-            last = now;
-            *still = now;
-            return same;
-        });
+        return ToggleWave(still) && WaitForStillIn(100, 0, 540, 480, SHORT_STILL_SECONDS, still);
     }
 
     // The share of the pixels within radius pixels of a board point that

@@ -86,14 +86,12 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
-        // The level's banner may still be fading over the board: what is
-        // compared across the sleep is taken once the board holds still.
-        Screen last = Shot();
-        ASSERT_TRUE(WaitFor([&](const Screen &now) {
-            const bool still = ChangedIn(last, now, 100, 0, 540, 450) == 0;
-            last = now;
-            return still;
-        }));
+        // The level's banner may still be over the board, waiting to fade
+        // in or standing at full strength between its fades: what is
+        // compared across the sleep is taken once the board has held still
+        // for longer than either.
+        Screen still;
+        ASSERT_TRUE(WaitForStillIn(100, 0, 540, 450, PLAY_STILL_SECONDS, &still));
     }
 
     // Announces the sleep; the program must let it go on within the limit,
