@@ -171,7 +171,12 @@ protected:
     }
 
     // Ada, a player to continue with, in a new game on the first garden with
-    // a gun factory and a turret placed.
+    // a gun factory and a turret placed. The level's banner may still be
+    // over the board, waiting to fade in or standing at full strength
+    // between its fades, and the next tutorial hint fading in over the
+    // board and the sidebar: it returns once the board has held still for
+    // longer than any of these, so a shot taken then is the play as it
+    // stays.
     void PlayAsAdaWithATurret()
     {
         SeedPlayer("Ada", "GB", true);
@@ -180,6 +185,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
         ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
         ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+        Screen still;
+        ASSERT_TRUE(WaitForStillIn(100, 0, 540, 450, PLAY_STILL_SECONDS, &still));
     }
 
     // Starts the program again on a player with a saved game, answers its

@@ -81,17 +81,12 @@ protected:
     }
 
     // Ada's new game on the first garden with a gun factory and a turret
-    // placed, and the program holding its delay of the next sleep.
+    // placed, the board settled (what is compared across the sleep is taken
+    // then), and the program holding its delay of the next sleep.
     void PlayWithATurret()
     {
         ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
-        // The level's banner may still be over the board, waiting to fade
-        // in or standing at full strength between its fades: what is
-        // compared across the sleep is taken once the board has held still
-        // for longer than either.
-        Screen still;
-        ASSERT_TRUE(WaitForStillIn(100, 0, 540, 450, PLAY_STILL_SECONDS, &still));
     }
 
     // Announces the sleep; the program must let it go on within the limit,
