@@ -1,6 +1,8 @@
 // See the header.
 #include "tests/e2e/E2eDriver.h"
 
+#include "tests/e2e/E2eScreens.h"
+
 #include "engine/core/EngMemory.h"
 #include "engine/core/EngMisc.h"
 #include "game/Program.h"
@@ -35,6 +37,16 @@ void Sleep(int ms)
 double Seconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Not the black a switch of screens stands on between its fades: at
+// least one per cent of the pixels (every seventh read) lit.
+bool Drawn(const Screen &screen)
+{
+    size_t lit = 0, read = 0;
+    for (size_t i = 0; i < screen.pixels.size(); i += 7, read++)
+        lit += Brightness(screen.pixels[i]) > 60;
+    return lit * 100 >= read && read > 0;
 }
 
 } // namespace
@@ -458,14 +470,19 @@ void E2eTest::BoxButton(const XWindowDetails &box, int from_right, int buttons, 
 bool E2eTest::WaitFor(const std::function<bool(const Screen &)> &condition, double seconds)
 {
     const double end = Seconds() + seconds;
+    Screen shot;
     do {
         if (!ProgramRunning())
             return false;
-        if (condition(Shot()))
+        shot = Shot();
+        if (condition(shot))
             return true;
         Sleep(200);
     } while (Seconds() < end);
-    ADD_FAILURE() << "the screen never came; the program's log ends:\n" << ProgramLogTail();
+    const std::string file = std::string(HW_SCREENSHOT_DIR) + "/" + FailureShotName() + ".png";
+    ADD_FAILURE() << "the screen never came (its last shot in " << file << "); the program's log ends:\n"
+                  << ProgramLogTail();
+    XDisplay::SavePng(file, shot);
     return false;
 }
 
@@ -484,6 +501,33 @@ bool E2eTest::HoldsFor(const std::function<bool(const Screen &)> &condition, dou
     if (last)
         *last = std::move(shot);
     return holds;
+}
+
+std::string E2eTest::FailureShotName()
+{
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("Failed-") + test->test_suite_name() + "-" + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name + "-" + std::to_string(++m_failure_shots);
+}
+
+bool E2eTest::WaitForStillIn(float x, float y, float w, float h, double span, Screen *still, double share,
+                             double seconds)
+{
+    Screen first;
+    double since = 0;
+    return WaitFor(
+        [&](const Screen &now) {
+            const double at = Seconds();
+            *still = now;
+            if (first.pixels.empty() || first.width != now.width || ChangedIn(first, now, x, y, w, h) > share) {
+                first = now;
+                since = at;
+                return false;
+            }
+            return at - since >= span;
+        },
+        seconds);
 }
 
 bool E2eTest::WaitUntil(const std::function<bool()> &condition, double seconds)
@@ -536,9 +580,10 @@ bool E2eTest::WaitForNewScreen(const Screen &before, Screen *after, double secon
     bool changed = false;
     const bool settled = WaitFor(
         [&](const Screen &now) {
-            // Changed: a tenth of the screen is new; settled: two shots in a
-            // row differ by less than one per cent.
-            const bool still = changed && ChangedShare(last, now) < 0.01 && ChangedShare(before, now) > 0.10;
+            // Changed: a tenth of the screen is new; settled: drawn, and two
+            // shots in a row differ by less than one per cent.
+            const bool still =
+                changed && ChangedShare(last, now) < 0.01 && ChangedShare(before, now) > 0.10 && Drawn(now);
             changed = changed || ChangedShare(before, now) > 0.10;
             last = now;
             return still;
@@ -551,12 +596,19 @@ bool E2eTest::WaitForNewScreen(const Screen &before, Screen *after, double secon
 
 bool E2eTest::WaitForMovingScreen(const std::function<bool(const Screen &)> &drawn, Screen *after)
 {
-    if (!WaitFor(drawn))
-        return false;
-    // A switch fades out and in for at most 0.6 s.
-    Sleep(600);
-    *after = Shot();
-    return drawn(*after);
+    // Its fade-in, cut short at 0.3 s, ends within a short span of the
+    // first shot that shows the screen.
+    double since = -1;
+    return WaitFor([&](const Screen &now) {
+        *after = now;
+        if (!drawn(now)) {
+            since = -1;
+            return false;
+        }
+        if (since < 0)
+            since = Seconds();
+        return Seconds() - since >= SHORT_STILL_SECONDS;
+    });
 }
 
 } // namespace e2e

@@ -41,6 +41,30 @@ constexpr int SCREEN_WIDTH = CLIENT_WIDTH + 16, SCREEN_HEIGHT = CLIENT_HEIGHT + 
 constexpr int PROMPT_SECONDS = 15;
 constexpr int WAIT_SECONDS = 30;
 
+// How long a wait that has no end state of its own to look for needs the
+// screen to hold still before it takes it as settled: longer than any pause
+// part way through the program's own animations that may be on screen
+// then. Those pauses are:
+// - the level banner over the board waits 0.5 s after the level starts
+//   before it fades in, and stands 0.2 s at full strength between its fades
+//   (with the steps of a fade too small to see near either end, about
+//   0.6 s and 0.45 s that look still);
+// - a tutorial hint's box fades in over 0.2 s and stands; its red frames
+//   throb on the sidebar and the bottom bar;
+// - a text edit's caret stands 0.3 s on and 0.3 s off;
+// - the Players screen's splash stays dark 0.8 s before it fades in; the
+//   ads' swipe hint waits 0.5 s and stands 1.5 s;
+// - an explosion shows a new picture every 0.05 s for 0.75 s;
+// - a switch of screens fades out and in over 0.15 s each, and between the
+//   two stands black for as long as the next screen takes to make, which
+//   no span covers: the waits on a switch wait for a drawn screen instead.
+// The board in play, which the banner may cross:
+constexpr double PLAY_STILL_SECONDS = 1.0;
+// A screen whose animations never pause for long (a paused wave's last
+// explosions, a fade of the screen's own), where only a fade too slow to
+// see from one shot to the next could pass for stillness:
+constexpr double SHORT_STILL_SECONDS = 0.4;
+
 // The pixel under a point given in game units (a shot's width is 640 units).
 uint32_t GamePixel(const Screen &screen, float x, float y);
 int Brightness(uint32_t rgb);
@@ -124,13 +148,22 @@ protected:
     Screen PartShot(int left, int top, int width, int height);
     void SaveShot(const std::string &name);
     // Polls the screen until the condition holds; false when it never does,
-    // with a failure that tells why (the program's death, or its log).
+    // with a failure that tells why (the program's death, or its log) and
+    // the last shot saved to <build>/screens/Failed-<suite>-<case>-<n>.png.
     bool WaitFor(const std::function<bool(const Screen &)> &condition, double seconds = WAIT_SECONDS);
     // Watches the screen for the time given, for what must not happen (a
     // click that must not be taken): false, with the shot through `last`,
     // at the first shot on which the condition fails. A slow machine only
     // watches fewer shots.
     bool HoldsFor(const std::function<bool(const Screen &)> &condition, double seconds, Screen *last = nullptr);
+    // Waits until an area (game units) holds still for `span` seconds (one
+    // of the spans above): every shot over the span differs from the span's
+    // first in no more than `share` of the area. Measured from the first
+    // shot rather than the one before, a fade too slow to see between two
+    // shots still counts as a change; a pause of an animation shorter than
+    // the span ends before the span does. Answers the last shot.
+    bool WaitForStillIn(float x, float y, float w, float h, double span, Screen *still, double share = 0,
+                        double seconds = WAIT_SECONDS);
     // Polls a condition that needs no shot (a window's place, a file, a
     // server's requests) every few hundredths of a second until it holds;
     // false when it never does, with a failure as WaitFor's.
@@ -162,12 +195,16 @@ protected:
     // The whole screen, saved to <build>/screens/<name>.png.
     void SaveScreen(const std::string &name);
     // After an action that changes screens: waits until the screen differs
-    // from `before` and then holds still (fades done), and answers the
-    // settled shot through `after`.
+    // from `before`, and then for the end state of the switch, the next
+    // screen drawn (not the black between the fades, which stands for as
+    // long as the next screen takes to make) with its fade-in done (two
+    // shots in a row alike: the 0.15 s fades never stand still). Answers the
+    // settled shot through `after`. The next screen's own animations are
+    // the caller's to wait for (the level banner in play: WaitForStillIn).
     bool WaitForNewScreen(const Screen &before, Screen *after = nullptr, double seconds = WAIT_SECONDS);
     // The same for a screen that never holds still (the Players screen's
-    // splash turns for ever): waits until `drawn` holds and then through the
-    // switch's fade.
+    // splash turns for ever): waits until `drawn` has held for a short span,
+    // longer than the switch's fade-in.
     bool WaitForMovingScreen(const std::function<bool(const Screen &)> &drawn, Screen *after);
 
     std::unique_ptr<XDisplay> m_display;
@@ -182,9 +219,12 @@ private:
     bool FindClientArea(int *left, int *top);
     // A point in game units on the screen, through the client area.
     void ToScreen(float x, float y, int *screen_x, int *screen_y);
+    // The name of the next shot kept of a failed wait: the test's, numbered.
+    std::string FailureShotName();
 
     pid_t m_program = 0;
     int m_client_width = CLIENT_WIDTH, m_client_height = CLIENT_HEIGHT;
+    int m_failure_shots = 0;
 };
 
 } // namespace e2e

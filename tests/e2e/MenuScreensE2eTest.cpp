@@ -17,17 +17,6 @@ bool ButtonAt(const Screen &screen, float x, float y, float w, float h)
     return LitPoints(screen, x + 2, y + 2, w - 4, h - 4) > 50;
 }
 
-// True once two shots in a row hardly differ.
-std::function<bool(const Screen &)> Settled()
-{
-    return [previous = Screen()](const Screen &screen) mutable {
-        const bool still = previous.width == screen.width && previous.height == screen.height &&
-                           ChangedShare(previous, screen) < 0.001;
-        previous = screen;
-        return still;
-    };
-}
-
 struct SideScreen {
     const char *name;
     float button_x, button_y; // its button on the main screen, 150 x 30
@@ -66,8 +55,10 @@ TEST_F(MenuScreensE2eTest, EachScreenOpensFromTheMainScreenAndGoesBack)
             SaveShot(std::string(side.name) + "NotDrawn");
             FAIL();
         }
-        // The shot once fades (the credits' among them) are done.
-        ASSERT_TRUE(WaitFor(Settled()));
+        // The shot once fades (the credits' 2 s one among them, too slow to
+        // see from one shot to the next) are done.
+        Screen settled;
+        ASSERT_TRUE(WaitForStillIn(0, 0, 640, 480, SHORT_STILL_SECONDS, &settled, 0.001));
         SaveShot(side.name);
         if (std::string(side.name) == "Help") {
             // The page's light body text reads on its panel: the lines of

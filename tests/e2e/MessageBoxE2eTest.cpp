@@ -422,14 +422,24 @@ protected:
         MessageBoxE2eTest::TearDown();
     }
 
-    // The game's window, by the desktop's id.
+    // The game's window, by the desktop's id, shown or not. The program may
+    // make its window again after it starts, so an id is found again for
+    // each use rather than kept.
     unsigned long GameWindow()
     {
-        for (const XWindowDetails &window : m_display->ShownWindowDetails())
-            if (window.rect.width == CLIENT_WIDTH && window.rect.height == CLIENT_HEIGHT)
+        for (const ClientWindow &window : ClientWindows(m_display->Name()))
+            if (window.program == "HiveWatcher" && window.width == CLIENT_WIDTH && window.height == CLIENT_HEIGHT)
                 return window.id;
-        ADD_FAILURE() << "the game's window is not shown";
+        ADD_FAILURE() << "the desktop lists no window of the game";
         return 0;
+    }
+
+    // Whether the game's window is read minimised (or not), without a
+    // failure for a window made again between its finding and its reading.
+    bool GameIconic(bool iconic)
+    {
+        WindowState state;
+        return ReadWindowState(m_display->Name(), GameWindow(), &state) && state.iconic == iconic;
     }
 
     WindowState StateOf(unsigned long window)
@@ -441,9 +451,9 @@ protected:
 
     // The game's window shown as it was: not iconic nor hidden, full
     // screen or not as it started.
-    void ExpectShown(unsigned long game, bool full_screen)
+    void ExpectShown(bool full_screen)
     {
-        const WindowState state = StateOf(game);
+        const WindowState state = StateOf(GameWindow());
         EXPECT_FALSE(state.iconic);
         EXPECT_FALSE(state.Has("_NET_WM_STATE_HIDDEN"));
         EXPECT_EQ(state.Has("_NET_WM_STATE_FULLSCREEN"), full_screen);
@@ -463,9 +473,8 @@ void MessageBoxDesktopE2eTest::AnswerTheBoxOfASleep(bool full_screen)
     ASSERT_NO_FATAL_FAILURE(OnADesktop(full_screen));
     ASSERT_NO_FATAL_FAILURE(StartBus());
     ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
-    const unsigned long game = GameWindow();
-    ASSERT_NE(game, 0u);
-    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, full_screen));
+    ASSERT_NE(GameWindow(), 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(full_screen));
     const Screen before = Shot();
 
     XWindowDetails box;
@@ -492,7 +501,7 @@ void MessageBoxDesktopE2eTest::AnswerTheBoxOfASleep(bool full_screen)
         return ChangedAround(before, now, pointer_spot, 12) > 0.1 && ChangedIn(before, now, 0, 0, 100, 400) < 0.01;
     });
     SaveScreen(shots + "AfterTheBox");
-    ExpectShown(game, full_screen);
+    ExpectShown(full_screen);
     ASSERT_TRUE(drawn) << "the game did not draw after its box";
 
     // Space starts the wave.
@@ -500,7 +509,7 @@ void MessageBoxDesktopE2eTest::AnswerTheBoxOfASleep(bool full_screen)
     Key("space");
     EXPECT_TRUE(WaitFor([&](const Screen &now) { return ChangedIn(awake, now, 100, 452, 360, 26) > 0.01; }, 60))
         << "the play did not go on";
-    ExpectShown(game, full_screen);
+    ExpectShown(full_screen);
     EXPECT_EQ(StopProgram(), 0);
 }
 
@@ -523,21 +532,20 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftForAnotherProgramIsMinimised
     SeedPlayer("Ada", "GB", true);
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor(MainScreenDrawn));
-    const unsigned long game = GameWindow();
-    ASSERT_NE(game, 0u);
-    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, true));
+    ASSERT_NE(GameWindow(), 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(true));
 
     {
         OtherProgramWindow other(m_display->Name());
         ASSERT_TRUE(other.Ok());
-        EXPECT_TRUE(LoginManager::WaitFor([&] { return StateOf(game).iconic; }, 20)) << "the game was not minimised";
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return GameIconic(true); }, 20)) << "the game was not minimised";
         SaveScreen("MessageBoxFullScreenLeft");
     }
-    ASSERT_TRUE(ActivateWindow(m_display->Name(), game));
-    EXPECT_TRUE(LoginManager::WaitFor([&] { return !StateOf(game).iconic; }, 20)) << "the game did not come back";
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), GameWindow()));
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return GameIconic(false); }, 20)) << "the game did not come back";
     EXPECT_TRUE(WaitFor(MainScreenDrawn)) << "the game does not draw once back";
     SaveScreen("MessageBoxFullScreenBack");
-    ExpectShown(game, true);
+    ExpectShown(true);
     EXPECT_EQ(StopProgram(), 0);
 }
 

@@ -171,7 +171,12 @@ protected:
     }
 
     // Ada, a player to continue with, in a new game on the first garden with
-    // a gun factory and a turret placed.
+    // a gun factory and a turret placed. The level's banner may still be
+    // over the board, waiting to fade in or standing at full strength
+    // between its fades, and the next tutorial hint fading in over the
+    // board and the sidebar: it returns once the board has held still for
+    // longer than any of these, so a shot taken then is the play as it
+    // stays.
     void PlayAsAdaWithATurret()
     {
         SeedPlayer("Ada", "GB", true);
@@ -180,6 +185,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
         ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
         ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, TURRET_SPOTS[0]));
+        Screen still;
+        ASSERT_TRUE(WaitForStillIn(100, 0, 540, 450, PLAY_STILL_SECONDS, &still));
     }
 
     // Starts the program again on a player with a saved game, answers its
@@ -223,19 +230,14 @@ protected:
         });
     }
 
-    // Pauses the running wave and waits until the board and the bottom bar
-    // hold still from one shot to the next; answers the still shot.
+    // Pauses the running wave: waits for the end state, the start button
+    // showing the pause, and then for the last explosions to end, the board
+    // and the bottom bar holding still for a short span (a paused wave's
+    // bugs and weapons stand at once; an explosion changes its picture
+    // every 0.05 s until it ends). Answers the still shot.
     bool PauseWave(Screen *still)
     {
-        if (!ToggleWave(still))
-            return false;
-        Screen last = *still;
-        return WaitFor([&](const Screen &now) {
-            const bool same = ChangedIn(last, now, 100, 0, 540, 480) == 0;
-            last = now;
-            *still = now;
-            return same;
-        });
+        return ToggleWave(still) && WaitForStillIn(100, 0, 540, 480, SHORT_STILL_SECONDS, still);
     }
 
     // The share of the pixels within radius pixels of a board point that

@@ -81,19 +81,12 @@ protected:
     }
 
     // Ada's new game on the first garden with a gun factory and a turret
-    // placed, and the program holding its delay of the next sleep.
+    // placed, the board settled (what is compared across the sleep is taken
+    // then), and the program holding its delay of the next sleep.
     void PlayWithATurret()
     {
         ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
-        // The level's banner may still be fading over the board: what is
-        // compared across the sleep is taken once the board holds still.
-        Screen last = Shot();
-        ASSERT_TRUE(WaitFor([&](const Screen &now) {
-            const bool still = ChangedIn(last, now, 100, 0, 540, 450) == 0;
-            last = now;
-            return still;
-        }));
     }
 
     // Announces the sleep; the program must let it go on within the limit,

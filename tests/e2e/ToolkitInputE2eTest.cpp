@@ -56,38 +56,19 @@ protected:
     }
 
     // Waits until an area (game units) differs from `before` by more than
-    // the share given and then holds still, and answers the settled shot
-    // through `after`. The rows' text is too little of the screen for
-    // WaitForNewScreen.
+    // the share given and then holds still for a short span (a scroll's
+    // glide slows to a crawl whose steps, shot to shot, are too small to
+    // see), and answers the settled shot through `after`. The rows' text is
+    // too little of the screen for WaitForNewScreen.
     bool WaitForChangeIn(const Screen &before, float x, float y, float w, float h, double share, Screen *after)
     {
-        Screen last;
-        bool changed = false;
-        return WaitFor([&](const Screen &now) {
-            const bool still = changed && ChangedIn(last, now, x, y, w, h) < 0.002;
-            changed = changed || ChangedIn(before, now, x, y, w, h) > share;
-            last = now;
-            *after = now;
-            return still;
-        });
+        return WaitFor([&](const Screen &now) { return ChangedIn(before, now, x, y, w, h) > share; }) &&
+               WaitForStillIn(x, y, w, h, SHORT_STILL_SECONDS, after, 0.002);
     }
 
     bool WaitForTableChange(const Screen &before, Screen *after)
     {
         return WaitForChangeIn(before, 15, 175, 600, 257, 0.01, after);
-    }
-
-    // Waits until an area (game units) holds still from one shot to the
-    // next, and answers the still shot.
-    bool WaitForStillIn(float x, float y, float w, float h, Screen *still)
-    {
-        Screen last = Shot();
-        return WaitFor([&](const Screen &now) {
-            const bool same = ChangedIn(last, now, x, y, w, h) < 0.002;
-            last = now;
-            *still = now;
-            return same;
-        });
     }
 
     // Thirty local scores of the first garden, highest first.
@@ -168,7 +149,7 @@ TEST_F(ToolkitInputE2eTest, OneWheelNotchScrollsTheScoreTableThreeRows)
     // The pointer rests on the table; one notch towards the user.
     MoveTo(320, 300);
     Screen before;
-    ASSERT_TRUE(WaitForStillIn(15, 175, 600, 257, &before));
+    ASSERT_TRUE(WaitForStillIn(15, 175, 600, 257, SHORT_STILL_SECONDS, &before, 0.002));
     SaveShot("ToolkitInput_ScoresBeforeWheel");
     Wheel(320, 300, -1);
     Screen wheeled;

@@ -169,6 +169,45 @@ bool ReadWindowState(const std::string &display_name, unsigned long window, Wind
     return found;
 }
 
+std::vector<ClientWindow> ClientWindows(const std::string &display_name)
+{
+    std::vector<ClientWindow> listed;
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return listed;
+    // A window may go between the list's reading and its own.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                           1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const Window *windows = reinterpret_cast<Window *>(data);
+        for (unsigned long i = 0; i < count; i++) {
+            ClientWindow window;
+            window.id = windows[i];
+            XWindowAttributes attributes = {};
+            if (!XGetWindowAttributes(display, windows[i], &attributes))
+                continue;
+            window.width = attributes.width;
+            window.height = attributes.height;
+            XClassHint hint = {nullptr, nullptr};
+            if (XGetClassHint(display, windows[i], &hint)) {
+                window.program = hint.res_name ? hint.res_name : "";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            listed.push_back(window);
+        }
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return listed;
+}
+
 bool ActivateWindow(const std::string &display_name, unsigned long window)
 {
     Display *display = XOpenDisplay(display_name.c_str());

@@ -48,6 +48,19 @@ struct WindowState {
 // Reads a window's state on a display; false when the window is gone.
 bool ReadWindowState(const std::string &display_name, unsigned long window, WindowState *state);
 
+// A window the desktop lists as a program's (_NET_CLIENT_LIST), shown,
+// minimised or hidden: its id, the size of its client area and its
+// program's class name (WM_CLASS).
+struct ClientWindow {
+    unsigned long id = 0;
+    int width = 0, height = 0;
+    std::string program;
+};
+
+// The windows the window manager lists on a display, oldest first; empty
+// when it lists none.
+std::vector<ClientWindow> ClientWindows(const std::string &display_name);
+
 // Asks the window manager to give a window the focus (raised, and
 // restored when minimised), as a click on its taskbar entry would.
 bool ActivateWindow(const std::string &display_name, unsigned long window);
