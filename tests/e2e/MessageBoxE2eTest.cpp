@@ -558,21 +558,20 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftSoonAfterItsOwnBoxIsMinimise
     ASSERT_NO_FATAL_FAILURE(OnADesktop(true));
     ASSERT_NO_FATAL_FAILURE(StartBus());
     ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
-    const unsigned long game = GameWindow();
-    ASSERT_NE(game, 0u);
+    ASSERT_NE(GameWindow(), 0u);
     XWindowDetails box;
     ASSERT_NO_FATAL_FAILURE(SleepToTheBox(&box));
     Key("Return");
     const auto answered = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitForNoMessageBox());
-    ASSERT_NO_FATAL_FAILURE(ExpectShown(game, true));
+    ASSERT_NO_FATAL_FAILURE(ExpectShown(true));
 
     // The player turns to another program half a second after the answer.
     std::this_thread::sleep_until(answered + std::chrono::milliseconds(500));
     {
         OtherProgramWindow other(m_display->Name());
         ASSERT_TRUE(other.Ok());
-        EXPECT_TRUE(LoginManager::WaitFor([&] { return StateOf(game).iconic; }, WAIT_SECONDS))
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return GameIconic(true); }, WAIT_SECONDS))
             << "the game was not minimised";
         SaveScreen("MessageBoxFullScreenLeftAfterTheBox");
     }
@@ -580,11 +579,12 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftSoonAfterItsOwnBoxIsMinimise
     bus.EmitPrepareForSleep(false);
     ASSERT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
         << ProgramLogTail();
-    ASSERT_TRUE(ActivateWindow(m_display->Name(), game));
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), GameWindow()));
     EXPECT_TRUE(LoginManager::WaitFor(
         [&] {
-            const WindowState state = StateOf(game);
-            return !state.iconic && state.Has("_NET_WM_STATE_FULLSCREEN");
+            WindowState state;
+            return ReadWindowState(m_display->Name(), GameWindow(), &state) && !state.iconic &&
+                   state.Has("_NET_WM_STATE_FULLSCREEN");
         },
         WAIT_SECONDS))
         << "the game did not come back full screen";
