@@ -9,9 +9,9 @@
 #include "tests/e2e/E2eDriver.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -32,6 +32,22 @@ std::map<std::string, std::string> PlayerFiles()
         it = name == "LogFile.txt" || name == "HiveWatcher.lock" ? files.erase(it) : std::next(it);
     }
     return files;
+}
+
+// The files added, removed or changed from one reading to the other, by name.
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string> &before,
+                                      const std::map<std::string, std::string> &after)
+{
+    std::vector<std::string> changed;
+    for (const auto &[name, bytes] : before) {
+        const auto now = after.find(name);
+        if (now == after.end() || now->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto &entry : after)
+        if (!before.count(entry.first))
+            changed.push_back(entry.first);
+    return changed;
 }
 
 std::vector<std::string> NonEmptyLines(const std::string &text)
@@ -140,7 +156,7 @@ TEST_F(NoDisplayE2eTest, EndsWithAFailureSayingWhichDisplayItTried)
         EXPECT_NE(lines[0].find("needs an X server"), std::string::npos) << lines[0];
         EXPECT_EQ(ProgramLogLinesWith(expected), 1) << ProgramLogTail();
 
-        EXPECT_EQ(PlayerFiles(), before);
+        EXPECT_EQ(ChangedFiles(before, PlayerFiles()), std::vector<std::string>{});
     }
 }
 
