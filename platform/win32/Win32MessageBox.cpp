@@ -208,7 +208,7 @@ int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type)
         return hook(text, caption, type);
     const bool ask = (type & MB_TYPEMASK) == MB_YESNO;
     // Once the program is closing, or without a display, no box holds it up.
-    if (boxes_closed || PlatformIsDisplayLost() || PlatformGetVideoFailure()[0])
+    if (boxes_closed || PlatformIsDisplayLost() || PlatformHasVideoFailed())
         return ask ? IDNO : IDOK;
     const int pressed = ShowBox(FindOwner(owner), text, caption, type);
     if (pressed != IDOK && pressed != IDYES && pressed != IDNO)

@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@ namespace {
 const char X11_DRIVER[] = "x11";
 
 char video_failure[256] = "";
+// Whether the text above stands: read by message boxes on any thread.
+std::atomic<bool> video_failed{false};
 
 void DescribeFailure()
 {
@@ -43,8 +46,10 @@ bool PlatformEnsureVideo()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, X11_DRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         DescribeFailure();
+        video_failed = true;
         return false;
     }
+    video_failed = false;
     video_failure[0] = 0;
     return true;
 }
@@ -54,8 +59,14 @@ const char *PlatformGetVideoFailure()
     return video_failure;
 }
 
+bool PlatformHasVideoFailed()
+{
+    return video_failed;
+}
+
 void PlatformStopVideoForTests()
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_failed = false;
     video_failure[0] = 0;
 }

@@ -17,6 +17,9 @@ bool PlatformEnsureVideo();
 // named in SDL_VIDEODRIVER with SDL's reason. Empty while the video runs or
 // was never tried.
 const char *PlatformGetVideoFailure();
+// Whether the last start failed (PlatformGetVideoFailure then tells why);
+// safe on any thread.
+bool PlatformHasVideoFailed();
 
 // Stops the video subsystem and forgets the failure, so that a test can
 // start it again under another environment.

@@ -1,8 +1,11 @@
 // A message box whose program is not beside the program that asks (as it
 // is not beside this test's program): the box answers as Escape would, OK
 // or No to a question, at once, and tells of it in one line that names its
-// title.
+// title. Without a display no box is tried at all.
+#include "platform/win32/Win32Headless.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Video.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +58,22 @@ TEST_F(Win32MessageBoxTest, ABoxWhoseProgramIsMissingIsToldAndAnsweredAsEscape)
                   std::string::npos)
             << reported[0];
     }
+}
+
+// The program found no display at its start: its failure report ends the
+// run at once, without starting a box that has nowhere to show.
+TEST_F(Win32MessageBoxTest, WithoutADisplayABoxIsAnsweredAsEscapeUntried)
+{
+    PlatformSetHeadless(false);
+    {
+        ScopedEnvironment display("DISPLAY", nullptr);
+        ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+        ASSERT_FALSE(PlatformEnsureVideo());
+    }
+    EXPECT_EQ(MessageBoxA(nullptr, "The text", "Title", MB_YESNO | MB_ICONERROR), IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "The text", "Title", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_TRUE(reported.empty()) << "a box was tried: " << reported[0];
+    PlatformStopVideoForTests();
 }
 
 } // namespace

@@ -39,6 +39,7 @@ TEST(Win32VideoTest, OnlyX11UnlessAnotherDriverIsNamed)
         ScopedEnvironment display("DISPLAY", c.display);
         ScopedEnvironment driver("SDL_VIDEODRIVER", c.driver);
         EXPECT_EQ(PlatformEnsureVideo(), c.starts);
+        EXPECT_EQ(PlatformHasVideoFailed(), !c.starts);
         const std::string failure = PlatformGetVideoFailure();
         if (c.failure.empty())
             EXPECT_EQ(failure, "");
@@ -47,7 +48,6 @@ TEST(Win32VideoTest, OnlyX11UnlessAnotherDriverIsNamed)
         EXPECT_EQ(failure.find('\n'), std::string::npos);
         PlatformStopVideoForTests();
     }
-    PlatformSetHeadless(true);
 }
 
 // A failure is forgotten once the video starts: it no longer stands for
@@ -60,12 +60,13 @@ TEST(Win32VideoTest, AStartAfterAFailureClearsIt)
         ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
         EXPECT_FALSE(PlatformEnsureVideo());
         EXPECT_NE(std::string(PlatformGetVideoFailure()), "");
+        EXPECT_TRUE(PlatformHasVideoFailed());
     }
     ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
     EXPECT_TRUE(PlatformEnsureVideo());
     EXPECT_EQ(std::string(PlatformGetVideoFailure()), "");
+    EXPECT_FALSE(PlatformHasVideoFailed());
     PlatformStopVideoForTests();
-    PlatformSetHeadless(true);
 }
 
 } // namespace
