@@ -122,8 +122,8 @@ void ResolutionUpdateSettingsFromCurrent();
 char ResolutionLoadSettings();
 // True when the player went on to download a new version.
 char ResolutionDoWeeklyVersionCheck();
-// 1 after PLAY; -1 when the dialog was closed otherwise or could not be
-// made; 0 when the module is not set up or there is no program object.
+// 1 after PLAY; -1 when the dialog was closed otherwise; 0 when it could
+// not be made, the module is not set up or there is no program object.
 signed char ResolutionDoDialog();
 // The dialog itself, then the internet test (ResolutionDialog.cpp).
 signed char ResolutionRunDialog();

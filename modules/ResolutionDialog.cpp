@@ -489,9 +489,11 @@ signed char ResolutionRunDialog()
     dialog.done = false;
     dialog.result = -1;
     if (!CreateDialogWindow()) {
-        DebugError("ResolutionRunDialog", "Could not create the start-up dialog");
+        // A failure, not the player's choice to stop: the start ends with
+        // a failure's exit code.
+        EngMainReportStartFailure("ResolutionRunDialog", "Could not create the start-up dialog");
         FreeModes();
-        return -1;
+        return 0;
     }
     SetupControls();
     ShowVersion();

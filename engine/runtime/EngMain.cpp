@@ -11,6 +11,8 @@
 #include "platform/win32/Win32Shell.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
@@ -144,6 +146,17 @@ void EngMainReportPrematureTermination()
                               ERROR_RUNNING_TITLE, MB_YESNO | MB_ICONERROR);
     if (pressed == IDYES)
         ShellExecuteA(nullptr, "open", log_filename, nullptr, "C:\\", SW_SHOWNORMAL);
+}
+
+void EngMainReportStartFailure(const char *where, const char *format, ...)
+{
+    char text[DEBUG_MESSAGE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    DebugError(where, "%s", text);
+    std::fprintf(stderr, "%s: %s\n", MainGetProgramName(), text);
 }
 
 void EngMainForceExit(const char *title, const char *text)

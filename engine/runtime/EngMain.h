@@ -3,6 +3,7 @@
 // mapping.
 #pragma once
 
+#include "engine/core/EngDebug.h"
 #include "platform/win32/Win32Types.h"
 
 #include <atomic>
@@ -30,6 +31,11 @@ void EngMainCheckInternals();
 // 1 success, 0 failure, negative when the program declined to open its window.
 char EngMainCreateMainWindowAndDevice();
 void EngMainReportPrematureTermination();
+// A failure that ends the start before the game is on screen (no display,
+// no start-up dialog, no main window): reported as an error, and written as
+// one line on the standard error too, since without a window the player may
+// have nothing else to read it in.
+void EngMainReportStartFailure(const char *where, const char *format, ...) DEBUG_FORMAT(2, 3);
 void EngMainForceExit(const char *title, const char *text);
 char EngMainIsThisTheMainThread();
 // Never returns: ends the process on the main thread, only the calling thread elsewhere.

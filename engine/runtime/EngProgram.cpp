@@ -8,6 +8,7 @@
 #include "platform/win32/Win32MessageBox.h"
 #include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32Time.h"
+#include "platform/win32/Win32Video.h"
 #include "platform/win32/Win32Window.h"
 
 #include <csignal>
@@ -112,9 +113,13 @@ char EngProgram::Init(void *instance, const char *command_line)
     // signals to us: the updater's windows during start-up end on them too.
     InstallSignalHandlers();
     PlatformSetDisplayLostCB(DisplayLost);
-    // The start-up settings list the display's modes before any window exists.
-    if (!PlatformStartDisplay())
-        DebugError("EngProgram::Init", "Could not start the display");
+    // The start-up settings list the display's modes before any window
+    // exists. Without a display the run ends here, before the program's own
+    // start-up plays a sound or writes a file.
+    if (!PlatformStartDisplay()) {
+        EngMainReportStartFailure("EngProgram::Init", "%s", PlatformGetVideoFailure());
+        return 0;
+    }
     char answer = InitCB(command_line);
     if (answer > 0) {
         CloseDownIfSignalled();
@@ -141,11 +146,11 @@ char EngProgram::CreateMainWindowAndDevice(const char *title, const char *class_
     if (!m_window) {
         if (answer < 0)
             return answer;
-        DebugError(where, "Could not create main window.");
+        EngMainReportStartFailure(where, "Could not create main window.");
         return 0;
     }
     if (!m_window->CreateGraphicsDevice()) {
-        DebugError(where, "Could not create graphics device.");
+        EngMainReportStartFailure(where, "Could not create graphics device.");
         return 0;
     }
     return 1;

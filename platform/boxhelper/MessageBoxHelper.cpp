@@ -169,6 +169,8 @@ int main(int argc, char **argv)
     // The toolkit sees the program's name alone: a title or text that reads
     // like one of its options ("--display=...") is shown, not obeyed.
     char *toolkit_argv[] = {argv[0], nullptr};
+    // The box stays above its owner's X window: it is an X window too.
+    gdk_set_allowed_backends("x11");
     int toolkit_argc = 1;
     char **toolkit_args = toolkit_argv;
     if (!gtk_init_check(&toolkit_argc, &toolkit_args))

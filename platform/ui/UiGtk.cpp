@@ -31,6 +31,10 @@ const char DIALOG_CSS[] = "#hw-dialog, #hw-dialog * { font-size: 8pt; }"
 bool StartGtk()
 {
     if (gtk_state == 0) {
+        // The game's window and its message boxes are X11 windows, and a
+        // box finds its owner by its X window: the dialogs are X11 windows
+        // too, never on another display server.
+        gdk_set_allowed_backends("x11");
         gtk_state = gtk_init_check(nullptr, nullptr) ? 1 : -1;
         // The toolkit's start replaces the handler of a lost display.
         PlatformWatchDisplayConnection();

@@ -2,6 +2,7 @@
 #include "platform/boxhelper/MessageBoxHelper.h"
 #include "platform/ui/UiWindowInternal.h"
 #include "platform/win32/Win32CodePage.h"
+#include "platform/win32/Win32Video.h"
 #include "platform/win32/Win32WindowInternal.h"
 
 #include <atomic>
@@ -248,7 +249,7 @@ int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type)
         return hook(text, caption, type);
     const bool ask = (type & MB_TYPEMASK) == MB_YESNO;
     // Once the program is closing, or without a display, no box holds it up.
-    if (boxes_closed || PlatformIsDisplayLost())
+    if (boxes_closed || PlatformIsDisplayLost() || PlatformHasVideoFailed())
         return ask ? IDNO : IDOK;
     const int pressed = ShowBox(FindOwner(owner), text, caption, type);
     if (pressed != IDOK && pressed != IDYES && pressed != IDNO)

@@ -4,9 +4,13 @@
 // exit with a status or die of a signal). The box answers as Escape would,
 // OK or No to a question, and tells of it in one line that names its title
 // and why: the log's copy in 1252, as the program's text, the standard
-// error's in UTF-8. A box program that answers is
-// taken at its word and tells nothing.
+// error's in UTF-8. A box program that answers is taken at its word and
+// tells nothing. When the program found no display at its start, no box is
+// tried at all.
+#include "platform/win32/Win32Headless.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Video.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -128,12 +132,8 @@ TEST_F(Win32MessageBoxTest, ABoxProgramThatEndsWithoutAnAnswerIsTold)
         {"answers Yes", "printf '\\006\\000\\000\\000' >&3", nullptr, IDYES},
     };
     // The real box program opens no display: there is none to open.
-    std::vector<std::pair<const char *, std::string>> displays;
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char *value = std::getenv(name)) {
-            displays.emplace_back(name, value);
-            unsetenv(name);
-        }
+    ScopedEnvironment display("DISPLAY", nullptr);
+    ScopedEnvironment wayland_display("WAYLAND_DISPLAY", nullptr);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::string program = HW_MESSAGE_BOX_PROGRAM, program_1252 = program;
@@ -164,8 +164,22 @@ TEST_F(Win32MessageBoxTest, ABoxProgramThatEndsWithoutAnAnswerIsTold)
                                 c.reason + "\n");
         }
     }
-    for (const auto &[name, value] : displays)
-        setenv(name, value.c_str(), 1);
+}
+
+// The program found no display at its start: its failure report ends the
+// run at once, without starting a box that has nowhere to show.
+TEST_F(Win32MessageBoxTest, WithoutADisplayABoxIsAnsweredAsEscapeUntried)
+{
+    PlatformSetHeadless(false);
+    {
+        ScopedEnvironment display("DISPLAY", nullptr);
+        ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+        ASSERT_FALSE(PlatformEnsureVideo());
+    }
+    EXPECT_EQ(MessageBoxA(nullptr, "The text", "Title", MB_YESNO | MB_ICONERROR), IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "The text", "Title", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_TRUE(reported.empty()) << "a box was tried: " << reported[0];
+    PlatformStopVideoForTests();
 }
 
 } // namespace

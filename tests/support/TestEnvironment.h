@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 class ScopedEnvironment {
@@ -35,3 +36,16 @@ private:
     bool m_had;
     std::string m_old;
 };
+
+// A value for DISPLAY that names a display no X server holds (neither its
+// lock file nor its socket exists), or "" when every number tried is taken.
+// The tests' own servers take the lowest free numbers.
+inline std::string UnservedXDisplay()
+{
+    for (int number = 900; number < 1000; number++) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X" + n + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + n))
+            return ":" + n;
+    }
+    return "";
+}

@@ -1,6 +1,8 @@
 #include "tests/engine/runtime/RuntimeTestSupport.h"
 #include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Video.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,41 @@ TEST(EngProgramClockTest, StartUpSeesTheProgramsOwnTime)
     EXPECT_GE(timed.time_at_init, 0.0);
     EXPECT_LT(timed.time_at_init, 1.0);
     timed.CloseDown(1);
+    VirtualClock::Remove();
+}
+
+// Without a display nothing of the program's own start runs: no settings
+// dialog, no sound, no file. The start fails with one line, on the
+// terminal and in the log, naming the display tried.
+TEST(EngProgramDisplayTest, WithoutADisplayTheStartEndsBeforeTheProgramsOwn)
+{
+    ResetRuntimeForTest();
+    class CountingProgram : public RecordingProgram {
+    public:
+        int inits = 0;
+        char InitCB(const char *) override
+        {
+            inits++;
+            return 1;
+        }
+    };
+    const std::string unserved = UnservedXDisplay();
+    ASSERT_FALSE(unserved.empty()) << "every display number is taken";
+    ScopedEnvironment display("DISPLAY", unserved);
+    ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+    PlatformSetHeadless(false);
+    CountingProgram started;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(started.Init(nullptr, ""), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    PlatformStopVideoForTests();
+    PlatformSetHeadless(true);
+
+    EXPECT_EQ(started.inits, 0);
+    const std::string line = "Could not open the X display \"" + unserved + "\" (the program needs an X server)";
+    EXPECT_EQ(told, "Hive Watcher: " + line + "\n");
+    EXPECT_EQ(StoredLines(), std::vector<std::string>{ErrorLine("EngProgram::Init", line)});
+    started.CloseDown(1);
     VirtualClock::Remove();
 }
 
@@ -193,8 +230,13 @@ TEST_F(EngProgramTest, FailedCreationsAreReportedByTheirCallers)
         program->pre_create_window_answer = c.window_answer;
         program->pre_device_init_answer = c.device_answer;
         program->create_graphics_objects_answer = c.objects_answer;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(program->CreateMainWindowAndDevice("Hive Watcher", "HiveWatcherClass", &parms), c.result);
+        const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(StoredLines(), c.reports);
+        // The start's failure is told on the terminal too, in one line.
+        const std::string last = c.reports.empty() ? "" : c.reports.back();
+        EXPECT_EQ(told, last.empty() ? "" : "Hive Watcher: " + last.substr(last.rfind(")    ") + 5) + "\n");
         // Without a window the mark that one was made stays clear.
         EXPECT_EQ(eng_misc_main_window_created, c.window_answer > 0 ? 1 : 0);
     }
