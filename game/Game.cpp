@@ -32,6 +32,7 @@
 #include "screens/UserScreens.h"
 #include "modules/Resolution.h"
 #include "modules/UserClass.h"
+#include "platform/win32/Win32Window.h"
 #include "screens/OptionsCC.h"
 #include "screens/ScreenController.h"
 #include "screens/SelectCC.h"
@@ -47,7 +48,7 @@ const char *kFontFile = "Data/1000.dat";
 
 Game::Game(Program *program, const char *name, int tag)
     : m_tag(tag), m_program(program), m_font(nullptr), m_mwin(nullptr), m_screens(nullptr), m_user(nullptr),
-      m_started(0), m_resume_asked(0), m_saving(0), m_closing(0), m_write_failure(WRITE_FAILURE_NONE),
+      m_started(0), m_resume_asked(0), m_saving(0), m_save_box_shown(0), m_save_retried(0), m_closing(0), m_write_failure(WRITE_FAILURE_NONE),
       m_resume_waiting(0), m_play_graphics(PLAY_GRAPHICS_NONE), m_menu_frame_shown(0)
 {
     m_write_failure_title[0] = 0;
@@ -479,9 +480,18 @@ void Game::SaveUser(char note_if_no_user)
             DebugNoteWithName(2, "Game::SaveUser", "User is not loaded.");
         return;
     }
-    if (m_saving)
+    if (m_saving) {
+        RetrySaveAfterItsBox();
         return;
+    }
     m_saving = 1;
+    m_save_box_shown = 0;
+    WriteUserAndGame();
+    m_saving = 0;
+}
+
+void Game::WriteUserAndGame()
+{
     if (play_under_way && !play_game_over && !play_game_won)
         SaveGame(0, 1);
     else if (!m_resume_asked && !m_closing)
@@ -489,7 +499,21 @@ void Game::SaveUser(char note_if_no_user)
     m_user->Save(1);
     ResolutionUpdateSettingsFromCurrent();
     ResolutionSaveSettings();
-    m_saving = 0;
+}
+
+// The display went away after the save under way showed its failure box
+// (the box went with it), and this is the display-lost save: the program
+// ends as soon as it returns, never going back into the save under way. The
+// player may have mended the disk while the box waited, so that save is
+// tried once more: the work is then on disk, or the log tells why not (no
+// box shows any more).
+void Game::RetrySaveAfterItsBox()
+{
+    if (!m_save_box_shown || m_save_retried || !PlatformIsDisplayLost())
+        return;
+    m_save_retried = 1;
+    DebugInfoWithName("Game::SaveUser", "The display was lost after a save's failure box: the save is tried once more.");
+    WriteUserAndGame();
 }
 
 void Game::SaveUserIfLoaded()
@@ -567,6 +591,8 @@ void Game::ShowWriteFailure(const char *title, const char *text)
         return;
     }
     // Not the engine's popup, which closes the program down first.
+    if (m_saving)
+        m_save_box_shown = 1;
     EngMiscShowPopupMessage_PC(EMPT_ERROR, title, text);
 }
 

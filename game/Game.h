@@ -117,8 +117,13 @@ private:
     // saved game is kept whatever ends the run.
     char m_resume_asked;
     // A save is being written: a save asked for meanwhile (by a close-down
-    // that a failure inside the save started) is left to it.
+    // that a failure inside the save started) is left to it, but for the
+    // save of a display lost after its box (RetrySaveAfterItsBox).
     char m_saving;
+    // The save being written showed its failure box and waited on it; the
+    // one retry of a save whose box went with the display has run.
+    char m_save_box_shown;
+    char m_save_retried;
     // The exit save ran: the close-down saves once, and never deletes the
     // saved game (an error exit closes down too).
     char m_closing;
@@ -136,6 +141,8 @@ private:
     char m_menu_frame_shown;
 
     void ShowPendingWriteFailure();
+    void WriteUserAndGame();
+    void RetrySaveAfterItsBox();
     char CreatePlayGraphics();
     void CreatePlayGraphicsOrExit();
 };

@@ -630,11 +630,17 @@ void EngMiscSleep(double seconds)
     Sleep(static_cast<DWORD>(seconds * 1000));
 }
 
+// Only the player's keys and clicks are dropped, those meant for the screen
+// below a box. Every other message stays queued in its order, to be handled
+// once the box is answered: the window's own (its size, its activation, its
+// close), and those the program posts itself (the computer's sleep and
+// wake, a song's news), whose loss would leave the program asleep for good.
 void EngMiscDiscardWindowMessages_PC(double max_seconds)
 {
     double end = EngMainUpdateProgramTime() + max_seconds;
     MSG msg;
-    while (EngMainUpdateProgramTime() < end && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (EngMainUpdateProgramTime() < end && (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+                                                PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))) {
     }
 }
 
@@ -752,14 +758,16 @@ char EngMiscGetDesktopArea(int *left, int *top, int *width, int *height, char wo
 char EngMiscGetDesktopArea_PC(int *left, int *top, int *width, int *height, char work_area)
 {
     RECT area = {};
-    bool known = work_area && SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    bool known = work_area && SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0) && area.right > area.left &&
+                 area.bottom > area.top;
     if (!known) {
         area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         known = area.right > 0 && area.bottom > 0;
     }
-    // Without a display the outputs are left as they were.
+    // Without a display nothing is known: the outputs are left as they
+    // were, and the caller keeps what it had.
     if (!known)
-        return 1;
+        return 0;
     if (left)
         *left = static_cast<int>(area.left);
     if (top)

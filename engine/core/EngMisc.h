@@ -112,6 +112,8 @@ void EngMiscInitTimer_PC();
 double EngMiscGetTime_PC();
 void EngMiscWait(double seconds);
 void EngMiscSleep(double seconds);
+// Drops the queued keyboard and mouse messages for up to max_seconds; every
+// other message stays queued, in its order.
 void EngMiscDiscardWindowMessages_PC(double max_seconds);
 
 // Popups.
@@ -127,7 +129,9 @@ void EngMiscQuitMainLoop();
 void EngMiscRenderFrameNow(char render, char update_frame_time);
 
 // The desktop, the user's folders and name. The folder queries need a
-// buffer of more than 255 bytes and answer false silently otherwise.
+// buffer of more than 255 bytes and answer false silently otherwise. The
+// desktop area is false, its outputs untouched, when it is not known (no
+// display).
 char EngMiscGetDesktopArea(int *left, int *top, int *width, int *height, char work_area);
 char EngMiscGetDesktopArea_PC(int *left, int *top, int *width, int *height, char work_area);
 char EngMiscGetDesktopDirectory(char *buffer, int size);

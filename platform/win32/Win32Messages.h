@@ -27,6 +27,11 @@
 #define WM_MBUTTONUP 0x0208u
 #define WM_MBUTTONDBLCLK 0x0209u
 #define WM_MOUSEWHEEL 0x020Au
+// The ranges of the keyboard's and the mouse's messages: the player's input.
+#define WM_KEYFIRST 0x0100u
+#define WM_KEYLAST 0x0109u
+#define WM_MOUSEFIRST 0x0200u
+#define WM_MOUSELAST 0x020Eu
 #define WM_POWERBROADCAST 0x0218u
 #define WM_EXITSIZEMOVE 0x0232u
 #define WM_MOUSELEAVE 0x02A3u

@@ -12,7 +12,8 @@
 // manager's own limit runs out; the wake lets go of a delay still held.
 // Suspend messages are handled one by one in the order they were posted
 // (one queue, read on the main thread only, each message reaching the
-// window while the main loop runs), so each handled call belongs to the
+// window while the main loop runs; what empties the queue before a box
+// drops only keys and clicks), so each handled call belongs to the
 // oldest suspend message not yet handled and lets go of that sleep's delay
 // alone: a sleep announced while an older suspend is still being handled
 // (its save waiting on a box) keeps its delay until its own suspend, and so

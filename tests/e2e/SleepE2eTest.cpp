@@ -16,6 +16,7 @@
 #include "engine/core/EngEncryption.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -341,6 +342,142 @@ TEST_F(SleepE2eTest, ASleepDuringAnEarlierSleepsBoxKeepsItsDelayUntilItsOwnSave)
     SaveShot("SleepAgainAwake");
     EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.HeldDelays() == std::vector<int>{3}; }))
         << testing::PrintToString(bus.HeldDelays());
+    EXPECT_EQ(StopProgram(), 0);
+    EXPECT_EQ(bus.DelaysHeld(), 0);
+}
+
+// ---- A wake, or a wake and a sleep, queued while a sleep's save fails ----
+
+// A login manager that sleeps without waiting for the delays (refused, or
+// run out during a slow save) sends the wake and the next sleep right after
+// the sleep; they are queued while the program is still handling the sleep,
+// whose save of the game fails (a folder lies where its file is written
+// first) and shows its box.
+class SleepWhileASaveFailsE2eTest : public SleepE2eTest {
+protected:
+    void SetUp() override
+    {
+        SleepE2eTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartBus(true));
+        ASSERT_NO_FATAL_FAILURE(PlayWithATurret());
+        before = Shot();
+        std::filesystem::create_directories(in_the_way);
+    }
+
+    // The announcements in turn, `spacing_ms` apart; the first sleep's box
+    // shows, and is answered by a click on OK once `meanwhile` has run.
+    void AnnounceAndAnswerTheBox(const std::vector<bool> &starts, double spacing_ms,
+                                 const std::function<void()> &meanwhile)
+    {
+        bus.EmitPrepareForSleepSequence(starts, spacing_ms);
+        XWindowDetails box;
+        ASSERT_TRUE(WaitForMessageBox(&box)) << ProgramLogTail();
+        EXPECT_EQ(box.title, "Problem Saving Game");
+        ASSERT_NO_FATAL_FAILURE(meanwhile());
+        int x, y;
+        BoxButton(box, 0, 1, &x, &y);
+        m_display->Click(x, y);
+        EXPECT_TRUE(WaitForNoMessageBox());
+    }
+
+    // Awake: the play is drawn again where the box was.
+    void WaitForThePlay(const std::string &shot, Screen *awake)
+    {
+        ASSERT_TRUE(WaitFor([&](const Screen &now) {
+            *awake = now;
+            return ChangedIn(before, now, 100, 0, 540, 450) < 0.02;
+        })) << "the play was not drawn again";
+        SaveShot(shot);
+    }
+
+    // The sleep that holds this delay was handled and saved before the
+    // delay went: the saved game and the player's record last changed after
+    // `since` and no later than the login manager saw the delay go.
+    void ExpectSavedBeforeItsDelayWent(int delay, std::chrono::system_clock::time_point since)
+    {
+        std::chrono::system_clock::time_point let_go;
+        ASSERT_TRUE(LoginManager::WaitFor(
+            [&] { return bus.Logged("delay " + std::to_string(delay) + " let go", &let_go); }, 60))
+            << ProgramLogTail();
+        for (const std::filesystem::path &file : {saved_game, users / "Ada.usr"}) {
+            const auto changed = ChangedAt(file);
+            EXPECT_TRUE(changed >= since && changed <= let_go)
+                << file.filename() << " changed " << std::chrono::duration<double>(changed - let_go).count()
+                << " s after delay " << delay << " went, "
+                << std::chrono::duration<double>(since - changed).count() << " s before its sleep";
+        }
+    }
+
+    Screen before;
+    const std::filesystem::path users = modules_test::UsersFolder();
+    const std::filesystem::path saved_game = users / "Ada_SavedGame00.dat";
+    const std::filesystem::path in_the_way = users / "Ada_SavedGame00.dat.tmp";
+};
+
+// The wake 1 ms after the sleep: once the box is answered the program is
+// awake, draws the play and takes its keys, holding a new delay.
+TEST_F(SleepWhileASaveFailsE2eTest, AWakeQueuedBeforeTheBoxWakesThePlayOnceTheBoxIsAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(AnnounceAndAnswerTheBox({true, false}, 1, [&] {
+        SaveScreen("SleepWokenUnderTheBox");
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.HeldDelays() == std::vector<int>{2}; }))
+            << testing::PrintToString(bus.HeldDelays());
+    }));
+    Screen awake;
+    ASSERT_NO_FATAL_FAILURE(WaitForThePlay("SleepWokenAfterTheBox", &awake));
+    EXPECT_EQ(ProgramLogLinesWith("Game::ComputerSleepingCB > 0"), 1) << ProgramLogTail();
+    Key("Escape");
+    ASSERT_TRUE(WaitForNewScreen(awake)) << "the play took no key";
+    SaveShot("SleepWokenPause");
+    EXPECT_EQ(bus.HeldDelays(), std::vector<int>{2});
+    EXPECT_EQ(StopProgram(), 0);
+    EXPECT_EQ(bus.DelaysHeld(), 0);
+}
+
+// A sleep, its wake and the next sleep 3 ms apart: while the box waits the
+// first sleep's delay went with its wake and the second one's is held. The
+// disk mended and the box answered, the second sleep is handled and saved
+// before its delay goes; and so is every later sleep, each letting go of
+// its own delay after its own save.
+TEST_F(SleepWhileASaveFailsE2eTest, EachSleepQueuedWithItsWakeIsSavedBeforeItsDelayGoes)
+{
+    std::chrono::system_clock::time_point answered;
+    ASSERT_NO_FATAL_FAILURE(AnnounceAndAnswerTheBox({true, false, true}, 3, [&] {
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.HeldDelays() == std::vector<int>{2}; }))
+            << testing::PrintToString(bus.HeldDelays());
+        std::filesystem::remove(in_the_way);
+        answered = std::chrono::system_clock::now();
+    }));
+    EXPECT_FALSE(std::filesystem::exists(in_the_way));
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedBeforeItsDelayWent(2, answered));
+    EXPECT_EQ(ProgramLogLinesWith("Game::ComputerSleepingCB > 1"), 2) << ProgramLogTail();
+    SavedWeapons weapons;
+    ASSERT_TRUE(ReadSavedWeapons(&weapons));
+    EXPECT_EQ(weapons.count, 2);
+    EXPECT_NEAR(weapons.x, TURRET_SPOTS[0].x, 0.01f);
+    EXPECT_NEAR(weapons.y, TURRET_SPOTS[0].y, 0.01f);
+
+    for (int delay = 3; delay <= 4; delay++) {
+        SCOPED_TRACE("delay " + std::to_string(delay));
+        bus.EmitPrepareForSleep(false);
+        Screen awake;
+        ASSERT_NO_FATAL_FAILURE(WaitForThePlay("SleepQueuedAwake" + std::to_string(delay - 2), &awake));
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.HeldDelays() == std::vector<int>{delay}; }))
+            << testing::PrintToString(bus.HeldDelays());
+        const auto announced = std::chrono::system_clock::now();
+        bus.EmitPrepareForSleep(true);
+        ASSERT_NO_FATAL_FAILURE(ExpectSavedBeforeItsDelayWent(delay, announced));
+        std::chrono::system_clock::time_point sent, let_go;
+        ASSERT_TRUE(bus.Logged("delay " + std::to_string(delay) + " let go", &let_go));
+        for (const LoginManager::Event &event : bus.Log())
+            if (event.what == "PrepareForSleep true")
+                sent = event.when;
+        EXPECT_LT(std::chrono::duration<double>(let_go - sent).count(), DELAY_LIMIT_SECONDS);
+    }
+    EXPECT_EQ(ProgramLogLinesWith("Game::ComputerSleepingCB > 1"), 4) << ProgramLogTail();
+    bus.EmitPrepareForSleep(false);
+    Screen awake;
+    ASSERT_NO_FATAL_FAILURE(WaitForThePlay("SleepQueuedAwakeAtLast", &awake));
     EXPECT_EQ(StopProgram(), 0);
     EXPECT_EQ(bus.DelaysHeld(), 0);
 }

@@ -235,6 +235,23 @@ TEST_F(ResolutionTest, TheRunningStateIsCopiedBack)
     ResolutionUpdateSettingsFromCurrent();
     EXPECT_EQ(s.windowed_width, 1920);
     EXPECT_EQ(s.windowed_height, 1040);
+
+    // Without a display (lost on the way out) the work area is not known:
+    // the window keeps its size, which loads back at the next start.
+    PlatformHeadlessSetDisplays(nullptr, 0);
+    PlatformHeadlessSetWorkArea(0, 0, 0, 0);
+    eng_screen_width = 1200;
+    eng_screen_height = 900;
+    ResolutionUpdateSettingsFromCurrent();
+    EXPECT_EQ(s.windowed_width, 1200);
+    EXPECT_EQ(s.windowed_height, 900);
+    fs::create_directories(ProductFolder());
+    ASSERT_TRUE(ResolutionSaveSettings());
+    ResolutionSetDefaults();
+    EXPECT_TRUE(ResolutionLoadSettings());
+    EXPECT_EQ(s.windowed_width, 1200);
+    EXPECT_EQ(s.windowed_height, 900);
+    EXPECT_FALSE(Logged("Bad resolution values"));
 }
 
 TEST_F(ResolutionTest, NothingRunsBeforeTheModuleIsSetUp)

@@ -1,7 +1,10 @@
 #include "engine/core/EngMisc.h"
 #include "engine/core/EngDebug.h"
 #include "engine/runtime/EngMain.h"
+#include "platform/win32/Win32Headless.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Messages.h"
+#include "platform/win32/Win32Input.h"
 #include "tests/support/TestHooks.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestLog.h"
@@ -450,6 +453,76 @@ TEST_F(EngMiscTest, PopupsGoToTheMessageBoxWithTheirIcon)
     EXPECT_EQ(TestHooks::message_boxes[0].text, std::string(399, 'x'));
     EXPECT_EQ(TestHooks::message_boxes[0].type, MB_OK | MB_ICONWARNING);
     EXPECT_FALSE(EngMiscIsPopupSetToShowAfterExit());
+}
+
+// Before a box over the game's window the player's queued keys and clicks,
+// meant for the screen below, are dropped; every other message stays queued
+// in its order: the window's own and those the program posts itself (the
+// computer's sleep and wake, a song's news), which would otherwise be lost.
+TEST_F(EngMiscTest, ABoxDropsTheQueuedInputAndKeepsEveryOtherMessageInOrder)
+{
+    struct Message {
+        UINT message;
+        WPARAM wparam;
+        bool kept;
+    };
+    const std::vector<Message> queued = {
+        {WM_KEYDOWN, 'A', false},
+        {WM_POWERBROADCAST, PBT_APMSUSPEND, true},
+        {WM_CHAR, 'a', false},
+        {WM_LBUTTONDOWN, 0, false},
+        {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true},
+        {WM_MOUSEMOVE, 0, false},
+        {WM_MUSIC_EVENT, 0, true},
+        {WM_SYSKEYUP, VK_MENU, false},
+        {WM_SIZE, SIZE_RESTORED, true},
+        {WM_RBUTTONDBLCLK, 0, false},
+        {WM_MOUSEWHEEL, 0, false},
+        {WM_POWERBROADCAST, PBT_APMSUSPEND, true},
+        {WM_ACTIVATE, WA_INACTIVE, true},
+        {WM_KEYUP, 'A', false},
+        {WM_CLOSE, 0, true},
+    };
+    PlatformResetMessagesForTests();
+    eng_misc_main_window_created = 1;
+    for (const Message &m : queued)
+        PostMessageA(nullptr, m.message, m.wparam, 0);
+    EngMiscShowPopupMessage_PC(EMPT_ERROR, "Problem", "Text");
+    eng_misc_main_window_created = 0;
+    EXPECT_EQ(TestHooks::message_boxes.size(), 1u);
+
+    std::vector<std::pair<UINT, WPARAM>> left, kept;
+    for (const Message &m : queued)
+        if (m.kept)
+            kept.emplace_back(m.message, m.wparam);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        left.emplace_back(msg.message, msg.wParam);
+    EXPECT_EQ(left, kept);
+    PlatformResetMessagesForTests();
+}
+
+// Without a display (none on the headless desktop, and no work area) the
+// desktop's area is not known: false, and the outputs keep what they held.
+TEST_F(EngMiscTest, TheDesktopAreaWithoutADisplayIsNotKnown)
+{
+    PlatformSetHeadless(true);
+    PlatformHeadlessSetDisplays(nullptr, 0);
+    PlatformHeadlessSetWorkArea(0, 0, 0, 0);
+    for (const char work_area : {0, 1}) {
+        SCOPED_TRACE(work_area ? "work area" : "whole desktop");
+        int left = 7, top = 8, width = 640, height = 480;
+        EXPECT_FALSE(EngMiscGetDesktopArea(&left, &top, &width, &height, work_area));
+        EXPECT_EQ(std::vector<int>({left, top, width, height}), std::vector<int>({7, 8, 640, 480}));
+    }
+    // A display without a work area of its own: its whole desktop.
+    PlatformResetHeadlessForTests();
+    PlatformSetHeadless(true);
+    PlatformHeadlessSetWorkArea(0, 0, 0, 0);
+    int left = 7, top = 8, width = 640, height = 480;
+    EXPECT_TRUE(EngMiscGetDesktopArea(&left, &top, &width, &height, 1));
+    EXPECT_EQ(std::vector<int>({left, top, width, height}), std::vector<int>({0, 0, 1920, 1080}));
+    PlatformResetHeadlessForTests();
 }
 
 class EngMiscFolderTest : public EngMiscTest {

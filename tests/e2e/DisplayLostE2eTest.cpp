@@ -1,0 +1,126 @@
+// The X server going away under the real program. In play, the settings it
+// saves on the way out keep the window's size: the next start, on a new
+// server, opens the game's window at that size and offers the saved game.
+// While a save's failure box waits (the sleep's save, announced by a login
+// manager played by the test on a private system bus, with a folder in the
+// way of the saved game's file), the box goes with the display and that
+// save is tried once more before the program ends: with the way cleared
+// meanwhile the game is on disk, else the log says why it is not.
+#include "tests/e2e/PlayE2eSteps.h"
+#include "tests/fixtures/dbus/LoginManager.h"
+
+#include "engine/core/EngEncryption.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+class DisplayLostE2eTest : public PlayingE2eTest {
+protected:
+    void TearDown() override
+    {
+        PlayingE2eTest::TearDown();
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+
+    // The X server goes away: the program saves, says why and ends with
+    // code 1.
+    void LoseTheDisplay()
+    {
+        m_display.reset();
+        EXPECT_EQ(WaitForExit(), 1) << ProgramLogTail();
+        EXPECT_EQ(ProgramLogLinesWith("The connection to the display was lost."), 1) << ProgramLogTail();
+    }
+
+    // The weapons of Ada's saved game, -1 when there is none to read.
+    static int SavedWeaponCount()
+    {
+        const std::string file = (modules_test::UsersFolder() / "Ada_SavedGame00.dat").string();
+        std::vector<unsigned char> record(64096);
+        if (!EngEncryptionReadFromFileAndDecrypt(file.c_str(), record.data(), static_cast<unsigned>(record.size())))
+            return -1;
+        int32_t count = -1;
+        std::memcpy(&count, record.data() + 56004, sizeof(count));
+        return count;
+    }
+
+    // In play with a turret, the sleep's save of the game fails and its box
+    // waits; the way to the file is cleared meanwhile when told to, and the
+    // display is lost under the box.
+    void LoseTheDisplayUnderASavesBox(bool clear_the_way)
+    {
+        ASSERT_TRUE(bus.Start(true)) << bus.Error();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
+        const fs::path in_the_way = modules_test::UsersFolder() / "Ada_SavedGame00.dat.tmp";
+        fs::create_directories(in_the_way);
+
+        bus.EmitPrepareForSleep(true);
+        XWindowDetails box;
+        ASSERT_TRUE(WaitForMessageBox(&box)) << ProgramLogTail();
+        EXPECT_EQ(box.title, "Problem Saving Game");
+        SaveScreen(clear_the_way ? "DisplayLostUnderABoxWayCleared" : "DisplayLostUnderABox");
+        if (clear_the_way)
+            fs::remove(in_the_way);
+        ASSERT_NO_FATAL_FAILURE(LoseTheDisplay());
+        EXPECT_EQ(ProgramLogLinesWith("the save is tried once more"), 1) << ProgramLogTail();
+    }
+
+    LoginManager bus;
+};
+
+TEST_F(DisplayLostE2eTest, InPlayTheNextStartOpensTheWindowAtItsStoredSize)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
+    ASSERT_NO_FATAL_FAILURE(LoseTheDisplay());
+
+    std::ifstream file(modules_test::SettingsFile(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    _ResolutionSettings stored = {};
+    ASSERT_EQ(bytes.size(), sizeof(stored));
+    std::memcpy(&stored, bytes.data(), sizeof(stored));
+    EXPECT_EQ(stored.windowed, 1);
+    EXPECT_EQ(stored.windowed_width, CLIENT_WIDTH);
+    EXPECT_EQ(stored.windowed_height, CLIENT_HEIGHT);
+
+    // A new server; the program starts from its files as it left them.
+    m_display = std::make_unique<XDisplay>(SCREEN_WIDTH, SCREEN_HEIGHT);
+    ASSERT_TRUE(m_display->Ok()) << m_display->Error();
+    ASSERT_TRUE(StartProgram(false));
+    ASSERT_TRUE(WaitFor([](const Screen &now) { return MainScreenDrawn(now) && ResumeQuestionShown(now); }))
+        << "the game did not start where it was left" << ProgramLogTail();
+    SaveShot("DisplayLostNextStart");
+    int x, y, width, height;
+    ASSERT_TRUE(m_display->LargestWindow(&x, &y, &width, &height));
+    EXPECT_EQ(width, CLIENT_WIDTH);
+    EXPECT_EQ(height, CLIENT_HEIGHT);
+    EXPECT_EQ(ProgramLogLinesWith("Bad resolution values"), 0) << ProgramLogTail();
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+TEST_F(DisplayLostE2eTest, UnderASavesBoxThatSaveIsTriedOnceMore)
+{
+    ASSERT_NO_FATAL_FAILURE(LoseTheDisplayUnderASavesBox(true));
+    // The game in play, with its factory at least: the turret's placement
+    // is told only from the screen, where its preview looks the same.
+    EXPECT_GE(SavedWeaponCount(), 1) << ProgramLogTail();
+    EXPECT_EQ(ProgramLogLinesWith("GAME SAVED"), 1) << ProgramLogTail();
+}
+
+TEST_F(DisplayLostE2eTest, UnderASavesBoxATryThatFailsAgainIsLogged)
+{
+    ASSERT_NO_FATAL_FAILURE(LoseTheDisplayUnderASavesBox(false));
+    EXPECT_FALSE(fs::exists(modules_test::UsersFolder() / "Ada_SavedGame00.dat"));
+    EXPECT_EQ(ProgramLogLinesWith("Problem Saving Game"), 2) << ProgramLogTail();
+    EXPECT_EQ(ProgramLogLinesWith("GAME SAVED"), 0) << ProgramLogTail();
+}
+
+} // namespace
