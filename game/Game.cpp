@@ -48,8 +48,8 @@ const char *kFontFile = "Data/1000.dat";
 
 Game::Game(Program *program, const char *name, int tag)
     : m_tag(tag), m_program(program), m_font(nullptr), m_mwin(nullptr), m_screens(nullptr), m_user(nullptr),
-      m_started(0), m_resume_asked(0), m_saving(0), m_save_box_shown(0), m_save_retried(0), m_closing(0), m_write_failure(WRITE_FAILURE_NONE),
-      m_resume_waiting(0), m_play_graphics(PLAY_GRAPHICS_NONE), m_menu_frame_shown(0)
+      m_started(0), m_resume_asked(0), m_saving(0), m_save_box_shown(0), m_save_retried(0), m_closing(0),
+      m_write_failure(WRITE_FAILURE_NONE), m_resume_waiting(0), m_play_graphics(PLAY_GRAPHICS_NONE), m_menu_frame_shown(0)
 {
     m_write_failure_title[0] = 0;
     m_write_failure_text[0] = 0;
@@ -512,7 +512,8 @@ void Game::RetrySaveAfterItsBox()
     if (!m_save_box_shown || m_save_retried || !PlatformIsDisplayLost())
         return;
     m_save_retried = 1;
-    DebugInfoWithName("Game::SaveUser", "The display was lost after a save's failure box: the save is tried once more.");
+    DebugInfoWithName("Game::SaveUser",
+                      "The display was lost after a save's failure box: the save is tried once more.");
     WriteUserAndGame();
 }
 
