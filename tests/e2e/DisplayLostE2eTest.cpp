@@ -119,7 +119,9 @@ TEST_F(DisplayLostE2eTest, UnderASavesBoxATryThatFailsAgainIsLogged)
 {
     ASSERT_NO_FATAL_FAILURE(LoseTheDisplayUnderASavesBox(false));
     EXPECT_FALSE(fs::exists(modules_test::UsersFolder() / "Ada_SavedGame00.dat"));
-    EXPECT_EQ(ProgramLogLinesWith("Problem Saving Game"), 2) << ProgramLogTail();
+    // The failure told twice, once before the box and once on the try
+    // after it (the box's own end with the display may be told besides).
+    EXPECT_EQ(ProgramLogLinesWith("Problem Saving Game: Could not write"), 2) << ProgramLogTail();
     EXPECT_EQ(ProgramLogLinesWith("GAME SAVED"), 0) << ProgramLogTail();
 }
 
