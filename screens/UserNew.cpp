@@ -139,7 +139,7 @@ UserNewCollectionController::UserNewCollectionController(MWinScreens *screens)
 
 UserNewCC::UserNewCC(MWinScreens *screens, UserScreens *user_screens)
     : UserNewCollectionController(screens), m_user_screens(user_screens), m_name{}, m_prev_name{}, m_started(0),
-      m_country_num(-1), m_countdown(0)
+      m_name_entry_open(0), m_country_num(-1), m_countdown(0)
 {
     DebugCheckFatal(user_screens != nullptr, "UserNewCC::UserNewCC", "No user screens");
 }
@@ -172,8 +172,13 @@ void UserNewCC::StartingCB(void *)
             if (Control(row))
                 Control(row)->Hide();
     }
-    if (m_started)
+    if (m_started) {
+        // An entry closed by a reload of the screen opens again over what
+        // was typed in it.
+        if (m_name_entry_open && !m_mwin->IsPopupOn())
+            OpenNameEntry();
         return;
+    }
     m_started = 1;
     EngMiscGetDefaultUsersName(m_name, NAME_LIMIT);
     if (m_name[0] && (!UserIsNameUsableForFile(m_name) || PlayerFileExists(m_name)))
@@ -182,6 +187,18 @@ void UserNewCC::StartingCB(void *)
         ShowName();
     else
         AskForName();
+}
+
+// The screen's collections go (a reload after a size or mode change, or
+// another screen), and an open name entry with them, its answer never to
+// come: its editing is ended first, which leaves what was typed in the name
+// being entered.
+void UserNewCC::ClearPointers()
+{
+    if (m_name_entry_open && m_mwin && m_mwin->IsPopupOn())
+        if (MWinButton *entry = m_mwin->GetButtonFromIDs("MWIN_POPUP", "MWIN_POPUP_WIN", "TEXTEDIT", 0))
+            entry->TextEditTurnOffEditing(0);
+    UserNewCollectionController::ClearPointers();
 }
 
 void UserNewCC::TickCB()
@@ -227,9 +244,21 @@ void UserNewCC::AskForName()
 {
     EngSafeStrcpy(m_prev_name, m_name, sizeof(m_prev_name));
     m_name[0] = 0;
+    OpenNameEntry();
+}
+
+// The text entry edits the name being entered in place. One that cannot be
+// opened leaves the earlier name.
+void UserNewCC::OpenNameEntry()
+{
     m_mwin->PopupGetTextSetEntryMode(0, 0, 1);
-    m_mwin->PopupGetText(nullptr, EngLanguagesGetStringOrDefault("UserNew_EnterAPlayerName", "Enter name:"), m_name,
-                         NAME_LIMIT, UserNewAfterNamePopupCB, this);
+    m_name_entry_open = m_mwin->PopupGetText(
+        nullptr, EngLanguagesGetStringOrDefault("UserNew_EnterAPlayerName", "Enter name:"), m_name, NAME_LIMIT,
+        UserNewAfterNamePopupCB, this);
+    if (!m_name_entry_open) {
+        EngSafeStrcpy(m_name, m_prev_name, NAME_LIMIT);
+        ShowName();
+    }
 }
 
 void UserNewAfterNamePopupCB(MWin *, char result, void *new_cc)
@@ -241,6 +270,7 @@ void UserNewAfterNamePopupCB(MWin *, char result, void *new_cc)
 
 void UserNewCC::AfterNamePopup(char result)
 {
+    m_name_entry_open = 0;
     if (result == 1) {
         // Checked on the fifth frame, once the popup has gone from the screen.
         m_countdown = 5;
@@ -281,6 +311,7 @@ char UserNewCC::ResetAndLoadUser(const char *name)
     ShowName();
     if (m_mwin->IsPopupOn())
         m_mwin->PopupCloseIfOn();
+    m_name_entry_open = 0;
     CreatePlayer(1);
     return 1;
 }

@@ -8,7 +8,10 @@
 // blank or tab at either end, none of the refused characters or texts, at
 // most two full stops, blanks and hyphens each, and usable as a file name.
 // A refused name is answered by a popup and is emptied (after the text
-// entry) or kept (on "Continue"); nothing is created. "Continue" never
+// entry) or kept (on "Continue"); nothing is created. The screen is made
+// again after every change of the window's size or mode, which closes an
+// open name entry without its answer: what was typed is kept and the entry
+// opens again over it, so Escape still brings the earlier name back. "Continue" never
 // replaces an existing player: a name that has a player file is refused
 // there too. The system user's log-on name is proposed on the
 // first start of a run when no player of that name exists. Main thread
@@ -40,6 +43,7 @@ public:
     UserNewCC(MWinScreens *screens, UserScreens *user_screens);
 
     void StartingCB(void *data) override;
+    void ClearPointers() override;
     void TickCB() override;
     char ButtonPressedCB(MWinButton *button, _MWinButtonCallbackInfo *info) override;
 
@@ -55,11 +59,14 @@ public:
 
 private:
     void ShowName();
+    void OpenNameEntry();
 
     [[maybe_unused]] UserScreens *m_user_screens;
     char m_name[NAME_SIZE];
     char m_prev_name[NAME_SIZE];
     char m_started;
+    // The name entry is open and its answer has not come.
+    char m_name_entry_open;
     int m_country_num;
     char m_countdown;
 };

@@ -393,6 +393,9 @@ char EngWindow::ToggleFullscreenMode()
         ToggleFailedWithoutWindow();
     }
     m_recreating_window = 0;
+    // The Alt of Alt+Enter, most often, is let go while the window is made
+    // again, and the new window never hears of it.
+    FollowHeldModifiers();
     UpdateScreenMetrics();
     m_program->GraphicsObjectsCreated();
     if (EngMainGetOrientation() != orientation)

@@ -141,6 +141,11 @@ private:
     bool HandleSize_PC(WPARAM kind);
     void HandleMouseMove_PC(int x, int y);
     void InputEvent(int event, float a, float b);
+    // A modifier (Shift, Ctrl, Alt) let go while the window did not have the
+    // keyboard, because another window had it or a mode toggle was making
+    // the window again, sent the window no release: its entry in the key
+    // table is set from what the keyboard holds now.
+    void FollowHeldModifiers();
 
     EngProgram *m_program;
     char m_title[255];

@@ -11,6 +11,7 @@
 #include "platform/win32/Win32Input.h"
 
 #include <cstring>
+#include <initializer_list>
 
 unsigned char eng_main_key_states[256];
 
@@ -27,7 +28,7 @@ enum {
 // The mouse wheel's lines per notch when the system gives none.
 const UINT DEFAULT_WHEEL_LINES = 3;
 
-char ButtonState(int virtual_key)
+char KeyState(int virtual_key)
 {
     return (GetAsyncKeyState(virtual_key) & 0x8000) ? KEY_DOWN : KEY_UP;
 }
@@ -39,6 +40,12 @@ LRESULT EngWindowProc_PC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     if (eng_main_window)
         return eng_main_window->WindowProc_PC(hwnd, message, wparam, lparam);
     return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+void EngWindow::FollowHeldModifiers()
+{
+    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        eng_main_key_states[key] = KeyState(key);
 }
 
 void EngWindow::InputEvent(int event, float a, float b)
@@ -70,6 +77,8 @@ LRESULT EngWindow::WindowProc_PC(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
         break;
 
     case WM_ACTIVATE:
+        if (LOWORD(wparam) != WA_INACTIVE)
+            FollowHeldModifiers();
         SetActive(static_cast<char>(LOWORD(wparam)));
         return 0;
 
@@ -181,7 +190,7 @@ LRESULT EngWindow::WindowProc_PC(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
                 m_mouse.last_x = cursor.x;
                 m_mouse.last_y = cursor.y;
             }
-            m_mouse.left_held_on_leaving = ButtonState(VK_LBUTTON) == KEY_DOWN;
+            m_mouse.left_held_on_leaving = KeyState(VK_LBUTTON) == KEY_DOWN;
             // Let go already, with no message for it: the table still holds
             // the button down (the notice came after the release).
             if (!m_mouse.left_held_on_leaving && eng_main_key_states[VK_LBUTTON] == KEY_DOWN) {
@@ -244,16 +253,16 @@ void EngWindow::HandleMouseMove_PC(int x, int y)
     // The left button let go outside before the poll saw it: the system may
     // report the pointer again at once (the end of its drag grab), and that
     // move is told of the release as the poll would have been.
-    if (m_mouse.outside && m_mouse.left_held_on_leaving && ButtonState(VK_LBUTTON) == KEY_UP) {
+    if (m_mouse.outside && m_mouse.left_held_on_leaving && KeyState(VK_LBUTTON) == KEY_UP) {
         m_mouse.left_held_on_leaving = 0;
         m_mouse.left_released_outside = 1;
     }
     InputEvent(1, static_cast<float>(x), static_cast<float>(y));
     if (m_mouse.outside) {
         m_mouse.outside = 0;
-        eng_main_key_states[VK_LBUTTON] = ButtonState(VK_LBUTTON);
-        eng_main_key_states[VK_RBUTTON] = ButtonState(VK_RBUTTON);
-        eng_main_key_states[VK_MBUTTON] = ButtonState(VK_MBUTTON);
+        eng_main_key_states[VK_LBUTTON] = KeyState(VK_LBUTTON);
+        eng_main_key_states[VK_RBUTTON] = KeyState(VK_RBUTTON);
+        eng_main_key_states[VK_MBUTTON] = KeyState(VK_MBUTTON);
         if (m_texture_cursor.in_use)
             TextureCursorLeavingWindowCB_PC(0);
         TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hwnd, 0};
@@ -272,7 +281,7 @@ void EngWindow::PollMouseOutsideWindow_PC()
 {
     if (!m_mouse.outside || !m_active || !m_hwnd)
         return;
-    if (m_mouse.left_held_on_leaving && ButtonState(VK_LBUTTON) == KEY_UP) {
+    if (m_mouse.left_held_on_leaving && KeyState(VK_LBUTTON) == KEY_UP) {
         m_mouse.left_held_on_leaving = 0;
         m_mouse.left_released_outside = 1;
         eng_main_key_states[VK_LBUTTON] = KEY_UP;

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Headless.h"
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct HeadlessDesktop {
     std::vector<int> sample_counts = {2, 4, 8};
     int mouse_x = 0, mouse_y = 0;
     unsigned buttons = 0;
+    std::bitset<256> keys;
 };
 
 HeadlessDesktop headless;
@@ -142,6 +144,17 @@ void PlatformHeadlessGetMouse(int *x, int *y, unsigned *buttons)
         *y = headless.mouse_y;
     if (buttons)
         *buttons = headless.buttons;
+}
+
+void PlatformHeadlessSetKeyHeld(int virtual_key, bool held)
+{
+    if (virtual_key >= 0 && virtual_key < static_cast<int>(headless.keys.size()))
+        headless.keys[virtual_key] = held;
+}
+
+bool PlatformHeadlessIsKeyHeld(int virtual_key)
+{
+    return virtual_key >= 0 && virtual_key < static_cast<int>(headless.keys.size()) && headless.keys[virtual_key];
 }
 
 void PlatformResetHeadlessForTests()

@@ -52,9 +52,13 @@ bool PlatformHeadlessOffersSamples(int samples);
 void PlatformHeadlessSetMouse(int x, int y, unsigned buttons);
 void PlatformHeadlessGetMouse(int *x, int *y, unsigned *buttons);
 
+// The keys held on the keyboard, by virtual key number (all up at first).
+void PlatformHeadlessSetKeyHeld(int virtual_key, bool held);
+bool PlatformHeadlessIsKeyHeld(int virtual_key);
+
 // Back to a display, with the default description (one display, "Headless
 // Display", whose desktop is 1920 x 1080 at 32 bits and 60 Hz with a work
 // area leaving 40 pixels to a panel, the modes 1920 x 1080, 1280 x 1024,
 // 1024 x 768 and 800 x 600 at 32 bits and 60 Hz, back buffers of 2, 4 or 8
-// samples, the mouse at 0, 0).
+// samples, the mouse at 0, 0, no key held).
 void PlatformResetHeadlessForTests();

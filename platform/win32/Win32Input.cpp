@@ -78,8 +78,29 @@ BOOL ClientToScreen(HWND hwnd, POINT *point)
     return TRUE;
 }
 
+// Whether a modifier key, left or right, is held as the display's keyboard
+// state tells it.
+static bool ModifierHeld(int virtual_key)
+{
+    SDL_Scancode left, right;
+    switch (virtual_key) {
+    case VK_SHIFT: left = SDL_SCANCODE_LSHIFT, right = SDL_SCANCODE_RSHIFT; break;
+    case VK_CONTROL: left = SDL_SCANCODE_LCTRL, right = SDL_SCANCODE_RCTRL; break;
+    case VK_MENU: left = SDL_SCANCODE_LALT, right = SDL_SCANCODE_RALT; break;
+    default: return false;
+    }
+    if (PlatformIsHeadless())
+        return PlatformHeadlessIsKeyHeld(virtual_key);
+    if (!DisplayRunning())
+        return false;
+    const Uint8 *keys = SDL_GetKeyboardState(nullptr);
+    return keys && (keys[left] || keys[right]);
+}
+
 short GetAsyncKeyState(int virtual_key)
 {
+    if (ModifierHeld(virtual_key))
+        return static_cast<short>(0x8000);
     unsigned held = 0;
     if (PlatformIsHeadless()) {
         PlatformHeadlessGetMouse(nullptr, nullptr, &held);

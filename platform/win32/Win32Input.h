@@ -84,9 +84,12 @@ BOOL GetCursorPos(POINT *point);
 BOOL SetCursorPos(int x, int y);
 BOOL ScreenToClient(HWND hwnd, POINT *point);
 BOOL ClientToScreen(HWND hwnd, POINT *point);
-// The top bit (0x8000) is set while the mouse button is held. The program
-// keeps its own table of keys from the key messages, so only the three mouse
-// buttons are answered; every other key reads as up.
+// The top bit (0x8000) is set while the mouse button or key is held. The
+// program keeps its own table of keys from the key messages, so only the
+// three mouse buttons and the modifiers Shift, Ctrl and Alt (either of the
+// left and right key) are answered; every other key reads as up. A key's
+// state is the one its last key message told, or that the display told when
+// the window took the keyboard.
 short GetAsyncKeyState(int virtual_key);
 // With TME_LEAVE: WM_MOUSELEAVE is posted once when the mouse leaves the
 // window's client area (at once when it is outside already).

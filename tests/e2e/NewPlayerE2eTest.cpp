@@ -2,7 +2,8 @@
 // typed into the text entry, a country chosen on the country screen with
 // its flags, and the main screen greeting the new player, by clicks and
 // keys on the real program; a name mended by a click on a letter of it
-// in the text entry.
+// in the text entry; a name being typed while the window is made again
+// (Alt+Enter, a resize), kept, with the keys still working.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,17 +46,17 @@ struct DrawnLetter {
 // and the caret, drawn fainter, neither makes a run nor joins two.
 std::vector<DrawnLetter> NameBoxLetters(const Screen &screen)
 {
-    const float scale = screen.width / 640.0f;
+    const float scale_x = screen.width / 640.0f, scale_y = screen.height / 480.0f;
     std::vector<DrawnLetter> letters;
     bool in_letter = false;
-    for (int px = static_cast<int>(NAME_LEFT * scale); px < static_cast<int>(NAME_RIGHT * scale); px++) {
+    for (int px = static_cast<int>(NAME_LEFT * scale_x); px < static_cast<int>(NAME_RIGHT * scale_x); px++) {
         bool ink = false;
-        for (int py = static_cast<int>(NAME_TOP * scale); py < static_cast<int>(NAME_BOTTOM * scale); py++)
+        for (int py = static_cast<int>(NAME_TOP * scale_y); py < static_cast<int>(NAME_BOTTOM * scale_y); py++)
             ink = ink || Brightness(screen.At(px, py)) > 500;
         if (ink && !in_letter)
-            letters.push_back({px / scale, 0});
+            letters.push_back({px / scale_x, 0});
         if (ink)
-            letters.back().right = (px + 1) / scale;
+            letters.back().right = (px + 1) / scale_x;
         in_letter = ink;
     }
     return letters;
@@ -103,6 +105,24 @@ protected:
             *letters = NameBoxLetters(shot);
             return letters->size() == LettersOf(name);
         });
+    }
+    bool WaitForNameDrawn(const std::string &name)
+    {
+        std::vector<DrawnLetter> letters;
+        return WaitForNameDrawn(name, &letters);
+    }
+
+    // "Continue" on the New Player screen, which makes the player of that
+    // name (at any shape of the window: the file tells).
+    void ContinueAndExpectThePlayer(const char *name)
+    {
+        Click(320, 447); // Continue
+        UserClass user(nullptr, nullptr, 0, UFM_ENCIPHERED_OR_PLAIN);
+        char always_load = 0;
+        char country[8] = "";
+        EXPECT_TRUE(WaitUntil([&] { return user.LoadUser(name, 1, &always_load, country) != 0; }))
+            << "the player " << name;
+        EXPECT_EQ(StopProgram(), 0);
     }
 };
 
@@ -183,6 +203,86 @@ TEST_F(NewPlayerE2eTest, ALetterTypedAfterAClickOnTheNameGoesWhereTheClickWas)
     char always_load = 0;
     char country[8] = "";
     EXPECT_TRUE(user.LoadUser(mended.c_str(), 1, &always_load, country)) << "the player of the mended name";
+}
+
+// Alt+Enter pressed as fingers press it (Alt down, Return, Alt up) while the
+// name is being typed: the window is made again, to full screen, between the
+// press of Alt and its release. The entry opens again with the name so far,
+// and BackSpace and Return still work in it.
+TEST_F(NewPlayerE2eTest, AfterAltEnterInTheNameEntryBackSpaceAndReturnStillWork)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
+    Screen screen = Shot();
+    ASSERT_TRUE(OpenNameEntry(&screen));
+    Type("Wren");
+    ASSERT_TRUE(WaitForNameDrawn("Wren"));
+
+    m_display->KeyWith("Alt_L", "Return");
+    XWindowRect window;
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) &&
+               window.width == SCREEN_WIDTH && window.height == SCREEN_HEIGHT;
+    })) << "full screen";
+    FollowClientSize(window.width, window.height);
+    ASSERT_TRUE(WaitForNameDrawn("Wren"));
+    SaveShot("NewPlayer_EntryAfterAltEnter");
+
+    Type(" Hollisx");
+    Key("BackSpace");
+    ASSERT_TRUE(WaitForNameDrawn("Wren Hollis"));
+    screen = Shot();
+    Key("Return");
+    ASSERT_TRUE(WaitForNewScreen(screen, &screen));
+    SaveShot("NewPlayer_NamedAfterAltEnter");
+    ContinueAndExpectThePlayer("Wren Hollis");
+}
+
+// The window resized while a name is being typed: the screen is made again
+// at the new size and the entry opens again with what was typed, taking
+// keys. Its Return names the player; in the next entry, resized too,
+// Escape brings back the name entered before, which "Continue" then makes.
+TEST_F(NewPlayerE2eTest, AResizeWhileANameIsTypedKeepsItAndTheEarlierName)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
+    Screen screen = Shot();
+    ASSERT_TRUE(OpenNameEntry(&screen));
+
+    const struct {
+        int width, height;
+        const char *typed, *then_typed;
+        bool cancel; // the entry answered by Escape, or else Return
+    } rounds[] = {
+        {800, 600, "Ada", "m", false},
+        {CLIENT_WIDTH, CLIENT_HEIGHT, "Bo", "b", true},
+    };
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.typed);
+        if (round.cancel) {
+            Click(320, 217); // Name
+            ASSERT_TRUE(WaitForNewScreen(screen, &screen));
+        }
+        Type(round.typed);
+        ASSERT_TRUE(WaitForNameDrawn(round.typed));
+        ASSERT_TRUE(ResizeWindow(round.width, round.height));
+        ASSERT_TRUE(WaitFor([&](const Screen &shot) {
+            return shot.width == round.width && NameBoxLetters(shot).size() == LettersOf(round.typed);
+        }));
+        SaveShot(std::string("NewPlayer_EntryAfterResizeTo") + std::to_string(round.width));
+        Type(round.then_typed);
+        ASSERT_TRUE(WaitForNameDrawn(std::string(round.typed) + round.then_typed))
+            << "the entry opened again takes keys";
+        screen = Shot();
+        // Escape ends the editing, a second Escape is Cancel.
+        if (round.cancel)
+            Key("Escape");
+        Key(round.cancel ? "Escape" : "Return");
+        ASSERT_TRUE(WaitForNewScreen(screen, &screen));
+    }
+    SaveShot("NewPlayer_EarlierNameAfterResize");
+    ContinueAndExpectThePlayer("Adam");
+    EXPECT_FALSE(std::filesystem::exists(modules_test::UsersFolder() / "Bob.usr")) << "the cancelled name";
 }
 
 } // namespace

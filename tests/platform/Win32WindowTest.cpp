@@ -122,12 +122,18 @@ TEST_F(Win32WindowTest, MinimisingTellsTheWindowAtOnce)
     EXPECT_EQ(received, (std::vector<UINT>{WM_SIZE, WM_SIZE}));
 }
 
-TEST_F(Win32WindowTest, TheMouseButtonsOfTheDesktop)
+TEST_F(Win32WindowTest, TheMouseButtonsAndModifiersOfTheDesktop)
 {
     PlatformHeadlessSetMouse(5, 6, VK_LBUTTON | VK_MBUTTON);
     EXPECT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
     EXPECT_FALSE(GetAsyncKeyState(VK_RBUTTON) & 0x8000);
     EXPECT_TRUE(GetAsyncKeyState(VK_MBUTTON) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState('A') & 0x8000);
+    // Of the keys, the modifiers are answered; others read as up.
+    PlatformHeadlessSetKeyHeld(VK_CONTROL, true);
+    PlatformHeadlessSetKeyHeld('A', true);
+    EXPECT_TRUE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
     EXPECT_FALSE(GetAsyncKeyState('A') & 0x8000);
     POINT cursor;
     ASSERT_TRUE(GetCursorPos(&cursor));

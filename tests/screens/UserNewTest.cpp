@@ -1,10 +1,14 @@
 // The new-player screen: the name check, the text entry with its delayed
-// check, and "Continue" creating the player.
+// check, and "Continue" creating the player; a name being typed kept
+// through a reload of the screen.
 #include "tests/screens/PlayerScreensTestSupport.h"
 
 #include "engine/core/EngMisc.h"
 #include "gui/MWinButton.h"
 #include "modules/Countries.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +136,51 @@ TEST_F(UserNewTest, TheEnteredNameIsCheckedOnTheFifthFrameAndCancelBringsBackThe
         EXPECT_EQ(New()->GetName(), expected) << c.typed;
         const char *shown = Name()->GetTextP();
         EXPECT_EQ(std::string(shown ? shown : ""), expected) << c.typed;
+    }
+}
+
+// The screen is made again after every change of the window's size or
+// mode, which closes the open name entry without its answer: the entry opens
+// again with what was typed, and Escape still brings back the earlier name.
+TEST_F(UserNewTest, ANameBeingTypedOutlivesAReloadOfTheScreen)
+{
+    game->GetScreens()->GotoScreen(USER_SCREEN_NEW, nullptr);
+    ASSERT_TRUE(Press(New(), Name()));
+    Enter("Wren", 1);
+    for (int frame = 0; frame < 5; frame++)
+        New()->TickCB();
+    ASSERT_STREQ(New()->GetName(), "Wren");
+
+    // After the reload a last letter, then the keys that answer: Enter, or
+    // Escape, which ends the editing, and Escape again for Cancel.
+    const struct {
+        std::vector<int> keys;
+        const char *name;
+    } cases[] = {
+        {{27, 27}, "Wren"},
+        {{13}, "Adam"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Press(New(), Name()));
+        for (char letter : std::string("Ada"))
+            program->InputEventCB(EPIE_CHARACTER, letter, 0);
+        game->GraphicsObjectsCreated();
+        ASSERT_TRUE(Mwin()->IsPopupOn());
+        MWinButton *entry = Mwin()->GetButtonFromIDs("MWIN_POPUP", "MWIN_POPUP_WIN", "TEXTEDIT", 0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->GetTextP(), "Ada");
+        EXPECT_TRUE(entry->IsEditing());
+        program->InputEventCB(EPIE_CHARACTER, 'm', 0);
+        for (int key : c.keys) {
+            program->InputEventCB(EPIE_KEY_DOWN, key, 0);
+            Mwin()->Tick();
+        }
+        EXPECT_FALSE(Mwin()->IsPopupOn());
+        for (int frame = 0; frame < 5; frame++)
+            New()->TickCB();
+        EXPECT_STREQ(New()->GetName(), c.name);
+        EXPECT_STREQ(Name()->GetTextP(), c.name);
     }
 }
 

@@ -209,12 +209,14 @@ bool SkinAtlas(cairo_t *cr, int w, int h)
         BodyPiece(cr, {769, 64.0 * s, 1023, 64.0 * (s + 1)}, 7, BUTTON_STATES[s].top, BUTTON_STATES[s].bottom,
                   BUTTON_STATES[s].border, 4);
 
-    // Scrollbar pieces and check boxes.
+    // Scrollbar pieces and check boxes. The check boxes' areas begin in the
+    // pixel row where the horizontal thumb's area ends; their borders begin
+    // below it, or the thumb would show them as lines under its edge.
     BodyPiece(cr, {516, 514, 637, 579}, 26, HONEY_LIGHT, HONEY_DARK, Hex(0x3a2608), 3);
     Piece(cr, 641, 518, 700, 633, 28, HONEY_LIGHT, HONEY_DARK, Hex(0x3a2608), 3);
     BodyPiece(cr, {702, 517, 766, 767}, 24, Hex(0x0c160c), Hex(0x1c2c1a), HONEY_DARK, 3);
-    Piece(cr, 510, 575, 576, 641, 10, Hex(0x0c160c), Hex(0x1c2c1a), HONEY, 4);
-    Piece(cr, 574, 575, 641, 641, 10, Hex(0x0c160c), Hex(0x1c2c1a), HONEY, 4);
+    Piece(cr, 510, 576, 576, 641, 10, Hex(0x0c160c), Hex(0x1c2c1a), HONEY, 4);
+    Piece(cr, 574, 576, 641, 641, 10, Hex(0x0c160c), Hex(0x1c2c1a), HONEY, 4);
     cairo_new_path(cr);
     cairo_move_to(cr, 586, 608);
     cairo_line_to(cr, 602, 625);

@@ -95,6 +95,49 @@ TEST_F(EngWindowInputTest, AltEnterSwitchesToFullScreen)
     EXPECT_NE(eng_device, nullptr);
 }
 
+// Alt+Enter makes the window again; the Alt let go meanwhile sends the new
+// window no release, and one still held does.
+TEST_F(EngWindowInputTest, AfterAltEnterTheModifiersAreWhatTheKeyboardHolds)
+{
+    Send({{WM_SYSKEYDOWN, VK_MENU, 0}, {WM_SYSKEYDOWN, VK_RETURN, 0}});
+    ASSERT_EQ(eng_screen_windowed, 0);
+    EXPECT_EQ(eng_main_key_states[VK_MENU], 0) << "let go while the window was made again";
+
+    PlatformHeadlessSetKeyHeld(VK_MENU, true);
+    Send({{WM_SYSKEYDOWN, VK_MENU, 0}, {WM_SYSKEYDOWN, VK_RETURN, 0}});
+    ASSERT_EQ(eng_screen_windowed, 1);
+    EXPECT_EQ(eng_main_key_states[VK_MENU], 2) << "still held";
+    PlatformHeadlessSetKeyHeld(VK_MENU, false);
+    Send({{WM_SYSKEYUP, VK_MENU, 0}});
+    EXPECT_EQ(eng_main_key_states[VK_MENU], 0);
+}
+
+// The focus comes back after another window had it (a deactivation first),
+// or to a window made again, which never lost it (no deactivation): a
+// modifier let go meanwhile counts as up, one pressed meanwhile as held.
+TEST_F(EngWindowInputTest, WhenTheFocusComesBackTheModifiersAreWhatTheKeyboardHolds)
+{
+    const struct {
+        int key;
+        bool in_table, held;
+    } cases[] = {
+        {VK_SHIFT, true, false}, {VK_CONTROL, true, false}, {VK_MENU, true, false},
+        {VK_SHIFT, false, true}, {VK_CONTROL, false, true},
+    };
+    for (bool deactivated : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "key " << c.key << (deactivated ? ", deactivated first" : ""));
+            eng_main_key_states[c.key] = c.in_table ? 2 : 0;
+            if (deactivated)
+                Send({{WM_ACTIVATE, WA_INACTIVE, 0}});
+            PlatformHeadlessSetKeyHeld(c.key, c.held);
+            Send({{WM_ACTIVATE, WA_ACTIVE, 0}});
+            EXPECT_EQ(eng_main_key_states[c.key], c.held ? 2 : 0);
+            PlatformHeadlessSetKeyHeld(c.key, false);
+            eng_main_key_states[c.key] = 0;
+        }
+}
+
 TEST_F(EngWindowInputTest, TheButtonsOfTheMouse)
 {
     EXPECT_EQ(Send({{WM_LBUTTONDOWN, 0, 0}}), (std::vector<RecordedInput>{{2, 0, 1}}));

@@ -225,6 +225,24 @@ double CoveredInside(const Rgba &atlas, double x0, double y0, double x1, double 
     return atlas.Covered(px0, py0, px1, py1, threshold);
 }
 
+// The same for a strip along one edge of an area, with the pixel that edge
+// cuts counted too: the filtering sampler reads it where it draws the area's
+// edge.
+enum Edge { LEFT_EDGE, TOP_EDGE, RIGHT_EDGE, BOTTOM_EDGE };
+double CoveredAtEdge(const Rgba &atlas, Edge edge, double x0, double y0, double x1, double y1, int threshold)
+{
+    int px0 = (int)std::ceil(x0), py0 = (int)std::ceil(y0), px1 = (int)std::floor(x1), py1 = (int)std::floor(y1);
+    switch (edge) {
+    case LEFT_EDGE: px0 = (int)std::floor(x0); break;
+    case TOP_EDGE: py0 = (int)std::floor(y0); break;
+    case RIGHT_EDGE: px1 = (int)std::ceil(x1); break;
+    case BOTTOM_EDGE: py1 = (int)std::ceil(y1); break;
+    }
+    if (px1 <= px0 || py1 <= py0)
+        return -1;
+    return atlas.Covered(px0, py0, px1, py1, threshold);
+}
+
 }  // namespace
 
 TEST(SkinAtlasTest, HasAPieceUnderEveryAreaTheSkinCuts)
@@ -255,8 +273,10 @@ TEST(SkinAtlasTest, HasAPieceUnderEveryAreaTheSkinCuts)
 TEST(SkinAtlasTest, LeavesClearTheMarginsThatTheDrawExtrasSpan)
 {
     // Paint in a margin shows outside the control's rectangle: neighbours
-    // run into each other and a window's body covers its title strip. One
-    // pixel next to the body is left to its smoothed edge.
+    // run into each other and a window's body covers its title strip; paint
+    // of a neighbouring piece in the pixel that an area's edge cuts shows as
+    // a line along the control's edge. One pixel next to the body is left to
+    // its smoothed edge.
     Rgba atlas(DataPath("1001.dat"));
     ASSERT_TRUE(atlas.Loaded());
     int checked = 0;
@@ -268,15 +288,18 @@ TEST(SkinAtlasTest, LeavesClearTheMarginsThatTheDrawExtrasSpan)
             SkinMargins m = SkinMarginsOf(e, b.x1 - b.x0, b.y1 - b.y0);
             const struct {
                 const char *side;
+                Edge edge;
                 double x0, y0, x1, y1;
             } strips[] = {
-                {"left", b.x0, b.y0, b.x0 + m.left - 1, b.y1},
-                {"top", b.x0, b.y0, b.x1, b.y0 + m.top - 1},
-                {"right", b.x1 - m.right + 1, b.y0, b.x1, b.y1},
-                {"bottom", b.x0, b.y1 - m.bottom + 1, b.x1, b.y1},
+                {"left", LEFT_EDGE, b.x0, b.y0, b.x0 + m.left - 1, b.y1},
+                {"top", TOP_EDGE, b.x0, b.y0, b.x1, b.y0 + m.top - 1},
+                {"right", RIGHT_EDGE, b.x1 - m.right + 1, b.y0, b.x1, b.y1},
+                {"bottom", BOTTOM_EDGE, b.x0, b.y1 - m.bottom + 1, b.x1, b.y1},
             };
             for (const auto &s : strips) {
-                double covered = CoveredInside(atlas, s.x0, s.y0, s.x1, s.y1, 8);
+                if (s.x1 <= s.x0 || s.y1 <= s.y0)
+                    continue;
+                double covered = CoveredAtEdge(atlas, s.edge, s.x0, s.y0, s.x1, s.y1, 8);
                 if (covered < 0)
                     continue;
                 checked++;
