@@ -10,9 +10,7 @@
 #include "game/PlayNeighbours.h"
 #include "game/Scores.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -60,9 +58,8 @@ TEST_F(GameOverE2eTest, ALostGameEndsInTheGameOverSceneAndTheHighlightedScore)
 
     // A click more than a second after the end leads to the scores, with
     // the question whether to submit the score.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Screen screen = Shot();
-    Click(320, 240);
+    Screen screen;
+    ASSERT_TRUE(ClickPastGameOver(&screen));
     ASSERT_TRUE(WaitForNewScreen(screen, &screen));
     SaveShot("GameOverScoresQuestion");
     Click(349, 292); // Cancel

@@ -6,6 +6,7 @@
 
 #include "tests/e2e/E2eScreens.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,12 +31,18 @@ struct BoardPoint {
     float x, y;
 };
 
+// A file's bytes; empty when it cannot be read.
+inline std::string FileBytes(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 // The road of a garden from its road data file in the generated data: one
 // point per step, in board units. Empty when the file cannot be read.
 inline std::vector<BoardPoint> ReadRoad(int garden)
 {
-    std::ifstream file(std::string(HW_DATA_DIR) + "/113" + std::to_string(garden) + ".dat", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = FileBytes(std::string(HW_DATA_DIR) + "/113" + std::to_string(garden) + ".dat");
     const size_t steps_at = 4, points_at = 64012, max_points = 16001;
     int32_t steps = 0;
     if (bytes.size() < points_at + max_points * sizeof(BoardPoint))
@@ -168,6 +175,33 @@ protected:
             Click(x, y);
         Key("space");
         return WaitFor(GameOverShown, 300);
+    }
+
+    // Leaves the game-over scene with a click on the board, as a player
+    // does. The game takes such a click only once a second has passed on its
+    // own clock since the game ended, which nothing on the screen tells (the
+    // scene's picture pulses, and its bugs run on), and the click it takes
+    // records the game in the garden's local scores file at once. So the
+    // click is repeated, half a second apart, until the first garden's
+    // scores file has changed; a click sent before the one taken is ignored.
+    // Answers a shot taken before the click that was taken, for the switch
+    // to the scores that follows (WaitForNewScreen).
+    bool ClickPastGameOver(Screen *before)
+    {
+        const std::string file = (modules_test::ProductFolder() / "Scores" / "LG_0.sco").string();
+        const std::string recorded = FileBytes(file);
+        const auto between_clicks = std::chrono::milliseconds(500);
+        auto last_click = std::chrono::steady_clock::now() - between_clicks;
+        return WaitUntil([&] {
+            if (FileBytes(file) != recorded)
+                return true;
+            if (std::chrono::steady_clock::now() - last_click >= between_clicks) {
+                *before = Shot();
+                Click(320, 240);
+                last_click = std::chrono::steady_clock::now();
+            }
+            return false;
+        });
     }
 
     // Ada, a player to continue with, in a new game on the first garden with

@@ -295,6 +295,9 @@ TEST_F(PlayE2eTest, PlacesWeaponsOffTheRoadAndTheWaveWalksTheRoad)
             SaveShot("PlayBugsOnRoad");
         if (step_moves >= 6 && frames_with_bugs >= 10)
             break;
+        // Only the pace of the samples, which waits for nothing: it spreads
+        // them over the bugs' walk rather than over a few frames, and leaves
+        // the program the processor. The loop ends on what the samples show.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     SaveShot("PlayWave");

@@ -73,7 +73,12 @@ TEST_F(SavedGameE2eTest, SavedFromThePauseMenuAndResumedAfterARestart)
     SavedPlay saved;
     const std::string file = (modules_test::UsersFolder() / "Ada_SavedGame00.dat").string();
     ASSERT_TRUE(ReadSavedPlay(file, &saved)) << file;
-    EXPECT_EQ(saved.lives, 20);
+    // Saved while the game runs. Whether a bug got past the one turret
+    // first depends on the frame rate (at a few frames a second a bullet
+    // can step past its bug); the lives the game showed are compared on the
+    // resumed game's bottom bar below.
+    EXPECT_GT(saved.lives, 0);
+    EXPECT_LE(saved.lives, 20);
     // 500 to start, 120 for the factory, 80 for the turret, and a reward
     // for each bug the turret killed.
     EXPECT_GT(saved.money, 300);

@@ -12,9 +12,7 @@
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/fixtures/ScoreServer.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -42,6 +40,18 @@ bool FirstRowShown(const Screen &screen)
             if (x < 140 || x >= 500)
                 bright += Brightness(GamePixel(screen, x, y)) > 450;
     return bright > 20;
+}
+
+// Points of a grid over the table's empty rows below the first that are
+// not dark: a message box's green face and its text, when one stands over
+// the table's middle.
+int LitOverTheEmptyRows(const Screen &screen)
+{
+    int lit = 0;
+    for (float y = 200; y < 290; y += 6)
+        for (float x = 150; x < 490; x += 8)
+            lit += Brightness(GamePixel(screen, x, y)) > 90;
+    return lit;
 }
 
 class WorldScoresE2eTest : public PlayingE2eTest {
@@ -167,9 +177,8 @@ TEST_F(WorldScoresE2eTest, AGameJustLostIsSubmittedThroughTheQuestionAfterIt)
 
     // A click more than a second after the end leads to the scores, with
     // the question whether to submit the score.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Screen screen = Shot();
-    Click(320, 240);
+    Screen screen;
+    ASSERT_TRUE(ClickPastGameOver(&screen));
     ASSERT_TRUE(WaitForNewScreen(screen, &screen));
     SaveShot("WorldScoresAfterGameQuestion");
     Click(290, 290); // OK
@@ -182,8 +191,9 @@ TEST_F(WorldScoresE2eTest, AGameJustLostIsSubmittedThroughTheQuestionAfterIt)
 
     ASSERT_TRUE(WaitFor(FirstRowShown, 30));
     Click(320, 255); // the OK of "Your score was submitted successfully!"
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const bool box_gone = WaitFor([](const Screen &shot) { return LitOverTheEmptyRows(shot) == 0; });
     SaveShot("WorldScoresAfterGame");
+    EXPECT_TRUE(box_gone) << "the box stayed over the scores";
     EXPECT_EQ(StopProgram(), 0);
 }
 
