@@ -8,6 +8,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSources.h"
+#include "platform/audio/AudioVorbisStream.h"
 #include "platform/win32/Win32Messages.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
 #include "tests/engine/runtime/RuntimeTestSupport.h"
@@ -266,7 +267,7 @@ std::vector<float> WriteOggSong(const std::string &name, int frames)
         return heard;
     std::vector<int16_t> block(2 * 4096);
     long got;
-    while ((got = source->Read(block.data(), 4096)) > 0) {
+    while (source->WaitReady() && (got = source->Read(block.data(), 4096)) > 0) {
         for (long i = 0; i < 2 * got; i++)
             heard.push_back(block[static_cast<size_t>(i)] / 32768.0f);
     }
