@@ -416,30 +416,13 @@ TEST_F(EngMusicPlayerTest, AnOggSongMovedToHalfItsLengthPlaysOnFromThereAndComes
     EXPECT_EQ(2, messages);
 }
 
-// A song whose second page of sound fails its check: its pages are in
-// order, so it opens, but its decoding stops there.
-std::vector<uint8_t> WithSecondSoundPageDamaged(const std::string &bytes)
-{
-    std::vector<size_t> starts;
-    for (size_t at = 0; at + 27 <= bytes.size();) {
-        starts.push_back(at);
-        size_t segments = static_cast<uint8_t>(bytes[at + 26]);
-        size_t size = 27 + segments;
-        for (size_t i = 0; i < segments; i++)
-            size += static_cast<uint8_t>(bytes[at + 27 + i]);
-        at += size;
-    }
-    std::vector<uint8_t> damaged(bytes.begin(), bytes.end());
-    EXPECT_LE(5u, starts.size());  // the headers' two pages, then at least three of sound
-    const size_t page = starts[3];
-    damaged[page + 27 + static_cast<uint8_t>(bytes[page + 26]) + 10] ^= 0x5a;
-    return damaged;
-}
-
 TEST_F(EngMusicPlayerTest, ASongDamagedWithinAPageStopsThereForGoodWithOneLine)
 {
     std::vector<float> song = WriteOggSong("whole.ogg", 4 * rate);
-    ASSERT_TRUE(TestWriteFile("damaged.ogg", WithSecondSoundPageDamaged(ReadWhole("whole.ogg"))));
+    // Its second page of sound fails its check: its pages are in order, so
+    // it opens, but its decoding stops there.
+    ASSERT_LE(6u, TestOggPageStarts(ReadWhole("whole.ogg")).size());
+    ASSERT_TRUE(TestWriteFile("damaged.ogg", TestWithOggPageDamaged(ReadWhole("whole.ogg"), 3)));
     const std::string stopped =
         ErrorLine("EngMusicPlayer_DX9::HandleEvents", "The song stopped early: damaged file (0x8004022f)");
     struct Case {

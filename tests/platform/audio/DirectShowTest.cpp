@@ -44,16 +44,7 @@ int CountMusicMessages(HWND window, LPARAM instance)
 // same bytes when there are fewer than five pages.
 std::vector<uint8_t> WithoutMiddleOggPage(const std::string &bytes)
 {
-    std::vector<size_t> starts;  // of each page, and the end
-    for (size_t at = 0; at + 27 <= bytes.size();) {
-        starts.push_back(at);
-        size_t segments = static_cast<uint8_t>(bytes[at + 26]);
-        size_t size = 27 + segments;
-        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); i++)
-            size += static_cast<uint8_t>(bytes[at + 27 + i]);
-        at += size;
-    }
-    starts.push_back(bytes.size());
+    std::vector<size_t> starts = TestOggPageStarts(bytes);
     std::vector<uint8_t> rest(bytes.begin(), bytes.end());
     size_t pages = starts.size() - 1;
     if (pages >= 5)
