@@ -168,20 +168,22 @@ std::string FreshHome(const std::string &seeded, int run)
     return ignored ? "" : folder;
 }
 
-// A folder to run the program in whose Data/ holds the shipped files but
-// for the main song, which is one second of sound.
-std::string ShortSongFolder()
+// A folder to run the program in whose Data/ holds the shipped files, but
+// for the main song when short, which is then one second of sound. Both
+// runs are made alike, in a folder of links.
+std::string DataFolder(bool short_song)
 {
-    char folder[] = "/tmp/hw-measure-short-XXXXXX";
+    char folder[] = "/tmp/hw-measure-data-XXXXXX";
     if (!mkdtemp(folder))
         return "";
     const std::filesystem::path data = std::filesystem::path(folder) / "Data";
     std::error_code error;
     std::filesystem::create_directories(data, error);
     for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::absolute("Data"), error))
-        if (entry.path().filename() != "1595.dat")
+        if (!short_song || entry.path().filename() != "1595.dat")
             std::filesystem::create_symlink(entry.path(), data / entry.path().filename(), error);
-    if (error || !TestWriteOggVorbis((data / "1595.dat").string(), 2, 44100, TestSine(440, 0.2, 44100, 2, 44100)))
+    if (error ||
+        (short_song && !TestWriteOggVorbis((data / "1595.dat").string(), 2, 44100, TestSine(440, 0.2, 44100, 2, 44100))))
         return "";
     return folder;
 }
@@ -308,8 +310,8 @@ int main(int argc, char **argv)
     const std::string program_path = std::filesystem::absolute(program).string();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string seeded = Seed();
-    const std::string short_song = ShortSongFolder();
-    if (seeded.empty() || short_song.empty()) {
+    const std::string folders[2] = {DataFolder(false), DataFolder(true)};
+    if (seeded.empty() || folders[0].empty() || folders[1].empty()) {
         std::fprintf(stderr, "the player, settings or short song could not be made\n");
         return 1;
     }
@@ -320,22 +322,24 @@ int main(int argc, char **argv)
         return 1;
     }
     setenv("DISPLAY", display.Name().c_str(), 1);
-    const std::string here = std::filesystem::current_path().string();
-    // Side by side: the main song as shipped, then replaced, run after run.
+    // Side by side, run after run, which goes first taking turns.
     std::vector<double> first[2], resident[2];
     double idle = -1;
     for (int run = 0; run < runs; run++)
-        for (int variant = 0; variant < 2; variant++) {
+        for (int turn = 0; turn < 2; turn++) {
+            const int variant = (run + turn) % 2;
             const std::string home = FreshHome(seeded, 2 * run + variant);
             if (home.empty())
                 return 1;
             UseHome(home);
             Figures figures =
-                RunProgram(display, program_path.c_str(), variant ? short_song : here, run == 0 && variant == 0);
+                RunProgram(display, program_path.c_str(), folders[variant], run == 0 && variant == 0);
             if (figures.first_frame < 0 || figures.resident < 0) {
                 std::fprintf(stderr, "the program never drew or the play was not reached\n");
                 return 1;
             }
+            std::printf("run %d, main song %-10s first frame %.3f s, %.1f MB in play\n", run + 1,
+                        variant ? "of 1 s" : "as shipped", figures.first_frame, figures.resident);
             first[variant].push_back(figures.first_frame);
             resident[variant].push_back(figures.resident);
             idle = std::max(idle, figures.idle);
