@@ -250,8 +250,10 @@ void AudioVoice::MixInto(float *out, int frames)
         if (waiting == 0) {
             if (m_source_done)
                 break;
-            if (!Refill() && !m_source_done && !(m_mixer.m_wait_for_sources && m_source->WaitReady()))
+            if (!Refill() && !m_source_done && !(m_mixer.m_wait_for_sources && m_source->WaitReady())) {
+                m_mixer.m_source_waits++;
                 break;
+            }
             continue;
         }
         int take = std::min({waiting, frames - done, static_cast<int>(chunk_frames)});
@@ -285,7 +287,7 @@ void AudioVoice::MixInto(float *out, int frames)
 }
 
 AudioMixer::AudioMixer(int rate)
-    : m_rate(rate > 0 ? rate : 44100), m_wait_for_sources(false), m_limit_cut(0.0f), m_limit_hold(0),
+    : m_rate(rate > 0 ? rate : 44100), m_wait_for_sources(false), m_source_waits(0), m_limit_cut(0.0f), m_limit_hold(0),
       m_limit_hold_frames(std::lround(limit_hold_seconds * m_rate)),
       m_limit_release(static_cast<float>(std::exp(-1.0 / (limit_release_seconds * m_rate))))
 {
@@ -348,6 +350,12 @@ void AudioMixer::SetWaitForSources(bool wait)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_wait_for_sources = wait;
+}
+
+long AudioMixer::GetSourceWaits() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_source_waits;
 }
 
 void AudioMixer::Add(AudioVoice *voice)

@@ -147,6 +147,9 @@ public:
     void Mix(float *out, int frames);
     int GetVoiceCount() const;
     void SetWaitForSources(bool wait);
+    // How many times a playing voice fell silent within a mix because its
+    // source's next frames were not decoded yet.
+    long GetSourceWaits() const;
 
 private:
     friend class AudioVoice;
@@ -156,6 +159,7 @@ private:
 
     int m_rate;
     bool m_wait_for_sources;
+    long m_source_waits;
     mutable std::mutex m_lock;
     std::vector<AudioVoice *> m_voices;
     // How far below 1 the limiter's gain on the sum is (0 unless a loud sum
