@@ -7,7 +7,9 @@
 // has of its own. It prints each one with its time and length, and their
 // count and total; the samples at or past full scale (a clipped mix); and
 // the latency of a sound, from the request to play it to its first sample
-// in the recording, median and worst.
+// in the recording, median and worst; and how many times the song's decoder
+// thread was behind the mixer (each a mix the song fell silent in, which a
+// dropout with no effect playing would show).
 //
 // The latency is taken from a probe: once a second the bench plays a burst
 // of noise of its own through an effect of the same kind as the game's, and
@@ -35,6 +37,7 @@
 #include "game/Bugs.h"
 #include "game/HiveWatcher.h"
 #include "game/Sound.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/d3d9/D3D9Backend.h"
 #include "platform/win32/Win32Headless.h"
@@ -89,6 +92,7 @@ struct Timeline {
     std::vector<double> probes;
     std::vector<std::pair<double, long>> growth;
     std::vector<long> buffer_us, sink_us;
+    long song_waits = 0;  // mixes where the song's decoder was behind
 };
 
 // The first "<name>: N usec" in pactl's list of the server's streams; the
@@ -255,6 +259,8 @@ bool RunPlay(TestPulseServer &server, const std::string &recording, double secon
         }
     }
     server.StopRecording();
+    if (AudioMixer *mixer = AudioOutputGetMixer())
+        timeline->song_waits = mixer->GetSourceWaits();
     for (int reading = 0; reading < SERVER_READINGS; reading++) {
         ReadServerLatencies(timeline);
         PumpMessages();
@@ -403,6 +409,7 @@ int main(int argc, char **argv)
                 AUDIO_OUTPUT_CALLBACK_FRAMES, AUDIO_OUTPUT_CALLBACK_FRAMES * 1000.0 / AUDIO_OUTPUT_RATE,
                 RangeMs(timeline.buffer_us).c_str(), RangeMs(timeline.sink_us).c_str());
     std::printf("Effects at %.2f: %ld samples at or past full scale\n", volume, FullScaleSamples(samples));
+    std::printf("Mixes where a sound waited for its decoder thread: %ld\n", timeline.song_waits);
     std::vector<double> latencies = ProbeLatencies(samples, timeline);
     std::sort(latencies.begin(), latencies.end());
     if (latencies.empty())

@@ -238,12 +238,16 @@ bool EngMusicPlayer_DX9::IsPositionBeforeEnd()
 
 void EngMusicPlayer_DX9::HandleEvents()
 {
-    if (!m_media_event || !m_graph_builder || !m_media_position || !m_looping)
+    if (!m_media_event || !m_graph_builder || !m_media_position)
         return;
     long code = 0;
     LONG_PTR param1 = 0, param2 = 0;
     while (SUCCEEDED(m_media_event->GetEvent(&code, &param1, &param2, 0))) {
-        if ((code == EC_COMPLETE || code == EC_END_OF_SEGMENT) && m_looping && m_media_position)
+        // A song cut short by damaged data is told once; it stays at its end.
+        if (code == EC_ERRORABORT)
+            DebugError("EngMusicPlayer_DX9::HandleEvents", "The song stopped early: %s (0x%08x)",
+                       RenderFailureText(static_cast<HRESULT>(param1)), static_cast<unsigned>(param1));
+        else if ((code == EC_COMPLETE || code == EC_END_OF_SEGMENT) && m_looping)
             m_media_position->put_CurrentPosition(0.0);
         m_media_event->FreeEventParams(code, param1, param2);
     }

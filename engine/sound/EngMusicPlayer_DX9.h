@@ -4,7 +4,10 @@
 //
 // The song's end arrives as a WM_MUSIC_EVENT window message; the main
 // window's procedure passes it to the callback this player sets on the window
-// in Init (EngWindow::SetMusicEventCB), which restarts a looping song.
+// in Init (EngWindow::SetMusicEventCB), which restarts a looping song. A
+// song that damaged data stops early is logged once there and stays at its
+// end. Loading a song only opens it and reads its headers; it is decoded
+// while it plays, on a thread of its own (platform/audio/AudioVorbisStream.h).
 #pragma once
 
 #include "platform/audio/DirectShow.h"

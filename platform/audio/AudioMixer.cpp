@@ -196,20 +196,25 @@ bool AudioVoice::ReplaceSource(std::unique_ptr<AudioSource> source)
 void AudioVoice::Rewind(long frame)
 {
     SDL_AudioStreamClear(m_stream);
-    m_read_frame = m_source->Seek(frame) ? frame : m_source->Length();
+    const bool moved = m_source->Seek(frame);
+    m_read_frame = moved ? frame : m_source->Length();
     m_start_frame = m_read_frame;
     m_out_frames = 0;
     m_joins_ahead = 0;
-    m_source_done = false;
-    m_at_end = false;
-    m_end_armed = true;
+    // A source that can no longer move stays at its end, which was told.
+    m_source_done = !moved;
+    m_at_end = !moved;
+    m_end_armed = moved;
 }
 
 // With the mixer locked: feeds the converter one chunk of the source; false
-// once the source is read out and the converter flushed.
+// once the source is read out and the converter flushed, or while its next
+// frames are not decoded yet.
 bool AudioVoice::Refill()
 {
     long frames = m_source->Read(m_read_buffer.data(), chunk_frames);
+    if (frames == AUDIO_SOURCE_WAITING)
+        return false;
     if (frames > 0 &&
         SDL_AudioStreamPut(m_stream, m_read_buffer.data(), static_cast<int>(frames * m_source->Format().FrameBytes())) == 0) {
         m_read_frame += frames;
@@ -245,7 +250,10 @@ void AudioVoice::MixInto(float *out, int frames)
         if (waiting == 0) {
             if (m_source_done)
                 break;
-            Refill();
+            if (!Refill() && !m_source_done && !(m_mixer.m_wait_for_sources && m_source->WaitReady())) {
+                m_mixer.m_source_waits++;
+                break;
+            }
             continue;
         }
         int take = std::min({waiting, frames - done, static_cast<int>(chunk_frames)});
@@ -264,7 +272,7 @@ void AudioVoice::MixInto(float *out, int frames)
         m_joins_ahead--;
         m_start_frame -= length;
         if (m_end_cb)
-            m_end_cb(m_end_user, true);
+            m_end_cb(m_end_user, AVE_CAME_ROUND);
     }
     if (m_source_done && SDL_AudioStreamAvailable(m_stream) == 0) {
         m_at_end = true;
@@ -273,13 +281,13 @@ void AudioVoice::MixInto(float *out, int frames)
         if (m_end_armed) {
             m_end_armed = false;
             if (m_end_cb)
-                m_end_cb(m_end_user, false);
+                m_end_cb(m_end_user, m_source->Broken() ? AVE_BROKEN : AVE_ENDED);
         }
     }
 }
 
 AudioMixer::AudioMixer(int rate)
-    : m_rate(rate > 0 ? rate : 44100), m_limit_cut(0.0f), m_limit_hold(0),
+    : m_rate(rate > 0 ? rate : 44100), m_wait_for_sources(false), m_source_waits(0), m_limit_cut(0.0f), m_limit_hold(0),
       m_limit_hold_frames(std::lround(limit_hold_seconds * m_rate)),
       m_limit_release(static_cast<float>(std::exp(-1.0 / (limit_release_seconds * m_rate))))
 {
@@ -336,6 +344,18 @@ int AudioMixer::GetVoiceCount() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return static_cast<int>(m_voices.size());
+}
+
+void AudioMixer::SetWaitForSources(bool wait)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_wait_for_sources = wait;
+}
+
+long AudioMixer::GetSourceWaits() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_source_waits;
 }
 
 void AudioMixer::Add(AudioVoice *voice)

@@ -3,8 +3,12 @@
 // float, stereo, interleaved) and added up at its own gain.
 //
 // The device's audio callback calls Mix on its own thread; every voice
-// operation takes the mixer's lock. A test can call Mix directly into a
-// buffer, without a device.
+// operation takes the mixer's lock. A song whose next frames are not
+// decoded yet is silent in that mix and goes on from the same place in the
+// next, so its position counts only what was heard. A test can call Mix
+// directly into a buffer, without a device; its mixer waits for the songs'
+// decoding instead (SetWaitForSources), so what it hears does not depend on
+// the decoders' pace.
 #pragma once
 
 #include <memory>
@@ -26,24 +30,40 @@ struct AudioFormat {
     int FrameBytes() const { return channels * (type == AST_U8 ? 1 : 2); }
 };
 
-// Where a voice's samples come from: a block in memory or a decoded file.
+// Read's answer when the frames at the source's place are not decoded yet.
+const long AUDIO_SOURCE_WAITING = -1;
+
+// Where a voice's samples come from: a block in memory or a song decoded
+// while it plays. The mixer calls every method with its lock held.
 class AudioSource {
 public:
     virtual ~AudioSource() = default;
     virtual const AudioFormat &Format() const = 0;
-    // Copies up to frames frames; the number copied, 0 at the end (or on a
-    // decoding error, which ends the sound).
+    // Copies up to frames frames; the number copied, 0 at the end (or after
+    // damaged data, which ends the sound), or AUDIO_SOURCE_WAITING.
     virtual long Read(void *buffer, long frames) = 0;
+    // False when the source cannot move there (out of range, or past damage).
     virtual bool Seek(long frame) = 0;
     virtual long Length() const = 0;  // in frames
+    // Whether damaged data ended the source.
+    virtual bool Broken() const { return false; }
+    // Waits until Read has something to answer but AUDIO_SOURCE_WAITING;
+    // false when that does not come within seconds.
+    virtual bool WaitReady() { return true; }
 };
 
 class AudioMixer;
 
+// How a voice reached the end of its source.
+enum AudioVoiceEnd {
+    AVE_ENDED,       // it stopped there
+    AVE_CAME_ROUND,  // it was looping and went on from its first frame without a gap
+    AVE_BROKEN,      // damaged data ended it early, for good
+};
+
 // Called on the mixing thread, with the mixer locked, when a voice reaches
-// the end of its source: came_round is false when it stopped there, true
-// when it was looping and went on from its first frame without a gap.
-typedef void (*AudioVoiceEndCB)(void *user, bool came_round);
+// the end of its source.
+typedef void (*AudioVoiceEndCB)(void *user, AudioVoiceEnd end);
 
 class AudioVoice {
 public:
@@ -71,7 +91,8 @@ public:
     void SetVolume(long hundredths_db);
     long GetVolume() const;
 
-    // Positions are in frames of the source; a position past the end is the end.
+    // Positions are in frames of the source; a position past the end is the
+    // end, and so is any position of a source that can no longer move.
     void SetPosition(long frame);
     long GetPosition() const;
     long GetLength() const;
@@ -125,6 +146,10 @@ public:
     // louder one is limited (see Limit), so no sample reaches -1 or 1.
     void Mix(float *out, int frames);
     int GetVoiceCount() const;
+    void SetWaitForSources(bool wait);
+    // How many times a playing voice fell silent within a mix because its
+    // source's next frames were not decoded yet.
+    long GetSourceWaits() const;
 
 private:
     friend class AudioVoice;
@@ -133,6 +158,8 @@ private:
     void Limit(float *out, int frames);
 
     int m_rate;
+    bool m_wait_for_sources;
+    long m_source_waits;
     mutable std::mutex m_lock;
     std::vector<AudioVoice *> m_voices;
     // How far below 1 the limiter's gain on the sum is (0 unless a loud sum

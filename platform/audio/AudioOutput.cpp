@@ -134,6 +134,8 @@ AudioMixer *AudioOutputAcquire()
         output_mixer.reset(new (std::nothrow) AudioMixer(output_manual ? output_manual_rate : AUDIO_OUTPUT_RATE));
         if (!output_mixer)
             return nullptr;
+        // A test's mixing waits for the songs' decoders, as no device's pace does.
+        output_mixer->SetWaitForSources(output_manual);
         if (!output_manual) {
             output_device = OpenDevice(output_mixer.get());
             if (!output_device) {

@@ -10,7 +10,8 @@
 // told through the report callback.
 //
 // Tests may switch the output to manual mixing before any user exists: no
-// device is opened and the test runs the mixer itself.
+// device is opened, the test runs the mixer itself, and the mixer waits for
+// songs still being decoded rather than leaving them silent.
 #pragma once
 
 class AudioMixer;

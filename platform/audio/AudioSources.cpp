@@ -1,13 +1,8 @@
 #include "platform/audio/AudioSources.h"
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
-
-#include <sys/stat.h>
 
 bool AudioFormatFromWave(const WAVEFORMATEX &wave, AudioFormat *format)
 {
@@ -66,72 +61,6 @@ private:
     long m_frames;
     long m_position;
 };
-
-size_t VorbisRead(void *buffer, size_t size, size_t count, void *file)
-{
-    return std::fread(buffer, size, count, static_cast<FILE *>(file));
-}
-
-// The most a song may decode to: about twelve minutes of 44.1 kHz stereo.
-const size_t max_song_bytes = size_t(128) << 20;
-
-// Decodes a whole Ogg Vorbis stream to 16-bit little-endian samples in the
-// format of its first link; a chained link of another format ends the song
-// there. The stream is opened without seek callbacks, so libvorbisfile only
-// ever reads it once from its start to its end: its seeks over a damaged
-// stream can crash in libogg (a negative-size copy in ogg_stream_pagein
-// under ov_pcm_seek), while that one reading is safe. A hole or a broken
-// link anywhere refuses the song whole.
-AudioOpenResult DecodeVorbis(FILE *file, AudioFormat *format, std::vector<unsigned char> *samples)
-{
-    OggVorbis_File vorbis;
-    ov_callbacks callbacks = {VorbisRead, nullptr, nullptr, nullptr};
-    if (ov_open_callbacks(file, &vorbis, nullptr, 0, callbacks) != 0)
-        return AOR_DAMAGED;
-    const vorbis_info *info = ov_info(&vorbis, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
-        ov_clear(&vorbis);
-        return AOR_UNSUPPORTED;
-    }
-    *format = AudioFormat{static_cast<int>(info->rate), info->channels, AST_S16LE};
-    AudioOpenResult result = AOR_OK;
-    // Room for a song of the game's bit rate (about 110 kbit/s, a twelfth of
-    // the samples' size) and more, taken at once: growing the buffer would
-    // copy it and touch fresh pages again, a good part of a long song's
-    // decoding time. Room never written is never touched.
-    struct stat file_stat;
-    if (fstat(fileno(file), &file_stat) == 0 && file_stat.st_size > 0) {
-        try {
-            samples->reserve(std::min(max_song_bytes, static_cast<size_t>(file_stat.st_size) * 16));
-        } catch (const std::bad_alloc &) {
-            result = AOR_NO_MEMORY;
-        }
-    }
-    unsigned char block[16384];
-    while (result == AOR_OK) {
-        long bytes = ov_read(&vorbis, reinterpret_cast<char *>(block), static_cast<int>(sizeof(block)), 0, 2, 1,
-                             nullptr);
-        if (bytes < 0)
-            result = AOR_DAMAGED;
-        if (bytes <= 0)
-            break;
-        info = ov_info(&vorbis, -1);
-        if (!info || info->channels != format->channels || info->rate != format->rate)
-            break;
-        if (samples->size() + static_cast<size_t>(bytes) > max_song_bytes) {
-            result = AOR_UNSUPPORTED;
-            break;
-        }
-        try {
-            samples->insert(samples->end(), block, block + bytes);
-        } catch (const std::bad_alloc &) {
-            result = AOR_NO_MEMORY;
-            break;
-        }
-    }
-    ov_clear(&vorbis);
-    return result;
-}
 
 }  // namespace
 
@@ -194,18 +123,4 @@ AudioOpenResult AudioReadWaveFile(HMMIO mmio, std::unique_ptr<AudioSource> *sour
     AudioOpenResult result = ReadWave(mmio, source);
     mmioClose(mmio, 0);
     return result;
-}
-
-AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *source)
-{
-    if (!file)
-        return AOR_DAMAGED;
-    AudioFormat format = {0, 0, AST_S16LE};
-    std::vector<unsigned char> samples;
-    AudioOpenResult result = DecodeVorbis(file, &format, &samples);
-    std::fclose(file);
-    if (result != AOR_OK)
-        return result;
-    *source = AudioMakeMemorySource(format, std::move(samples));
-    return *source ? AOR_OK : AOR_NO_MEMORY;
 }

@@ -1,5 +1,6 @@
-// The sources the mixer plays: PCM blocks in memory (sound buffers and
-// songs, wave files read whole and Ogg Vorbis files decoded whole).
+// The sources the mixer plays from memory: PCM blocks (sound buffers and
+// wave files read whole). Ogg Vorbis songs are decoded while they play
+// (AudioVorbisStream.h).
 #pragma once
 
 #include "platform/audio/AudioMixer.h"
@@ -29,8 +30,3 @@ enum AudioOpenResult {
 
 // Reads a RIFF WAVE file whole (the reader is closed in every case).
 AudioOpenResult AudioReadWaveFile(HMMIO mmio, std::unique_ptr<AudioSource> *source);
-// Decodes an Ogg Vorbis file whole, reading it once from start to end (the
-// file is closed in every case). A stream with a hole or a broken link is
-// damaged; one that decodes to more than about twelve minutes of 44.1 kHz
-// stereo is not played.
-AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *source);

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSources.h"
+#include "platform/audio/AudioVorbisStream.h"
 #include "platform/audio/Mmio.h"
 #include "platform/win32/Win32Messages.h"
 
@@ -235,8 +236,8 @@ public:
             m_events_signal.wait_for(lock, std::chrono::milliseconds(timeout), have_event);
         if (m_events.empty())
             return E_ABORT;
-        *code = m_events.front();
-        *param1 = 0;
+        *code = m_events.front().code;
+        *param1 = m_events.front().param1;
         *param2 = 0;
         m_events.pop_front();
         m_came_round = *code == EC_END_OF_SEGMENT;
@@ -263,11 +264,21 @@ private:
     double Seconds(long frames) const { return static_cast<double>(frames) / m_voice->GetFormat().rate; }
 
     // On the mixing thread.
-    static void SongEndedCB(void *user, bool came_round)
+    static void SongEndedCB(void *user, AudioVoiceEnd end)
     {
         FilterGraph *graph = static_cast<FilterGraph *>(user);
         std::lock_guard<std::mutex> lock(graph->m_events_lock);
-        graph->m_events.push_back(came_round ? EC_END_OF_SEGMENT : EC_COMPLETE);
+        switch (end) {
+        case AVE_ENDED:
+            graph->m_events.push_back({EC_COMPLETE, 0});
+            break;
+        case AVE_CAME_ROUND:
+            graph->m_events.push_back({EC_END_OF_SEGMENT, 0});
+            break;
+        case AVE_BROKEN:
+            graph->m_events.push_back({EC_ERRORABORT, static_cast<LONG_PTR>(VFW_E_INVALID_FILE_FORMAT)});
+            break;
+        }
         graph->m_events_signal.notify_all();
         if (graph->m_notify_window)
             PostMessageA(reinterpret_cast<HWND>(graph->m_notify_window), static_cast<UINT>(graph->m_notify_message),
@@ -280,7 +291,11 @@ private:
     long m_volume;
     std::mutex m_events_lock;
     std::condition_variable m_events_signal;
-    std::deque<long> m_events;
+    struct Event {
+        long code;
+        LONG_PTR param1;
+    };
+    std::deque<Event> m_events;
     OAHWND m_notify_window;
     long m_notify_message;
     LONG_PTR m_notify_instance;

@@ -6,6 +6,10 @@
 // notify message to the notify window's queue; the song stays started,
 // silent at its end, until it is stopped or moved back.
 //
+// A song whose data turns out damaged while it plays ends there for good:
+// the graph queues EC_ERRORABORT (param1 VFW_E_INVALID_FILE_FORMAT) in place
+// of EC_COMPLETE, and the song no longer moves.
+//
 // A looping song (SetLooping) comes round from its last frame to its first
 // in the same mix, with no gap whatever the device's buffer, and the graph
 // queues EC_END_OF_SEGMENT as that join is heard. The usual answer to that
@@ -25,6 +29,7 @@ typedef const wchar_t *LPCWSTR;
 #define CLSCTX_INPROC_SERVER 0x1u
 
 #define EC_COMPLETE 0x01
+#define EC_ERRORABORT 0x03
 #define EC_END_OF_SEGMENT 0x1C
 
 #define VFW_E_NOT_FOUND ((HRESULT)0x80040216)

@@ -3,7 +3,11 @@
 // run by hand and moved in as the player moves it: to half its length (where
 // the game puts the main song back at its stored place), to a time the
 // input's last bytes choose (up to a little past the end), and, looping or
-// played once as those bytes say, on across its end.
+// played once as those bytes say, on across its end. The mixer waits for
+// the song's decoder as a test's does, so each move is decoded to. The
+// corpus holds damaged songs (pages out of order, a page failing its
+// check), a chained song whose last link is of another format, and a song
+// of thirteen minutes.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DirectShow.h"

@@ -50,8 +50,9 @@ mkdir -p "$build/findings" "$build/logs"
 # A target's own options. Songs are fuzzed up to twice the size of the
 # largest the game ships (951 KB), as the music player meets them: the
 # damaged song whose move to half its length once crashed is 42 KB, past
-# what short inputs reach. A long song decoded whole costs a few hundred
-# milliseconds; a damaged one stops at its first hole.
+# what short inputs reach, and the corpus's thirteen-minute song (its
+# packets repeated, 1.9 MB) is longer than a song decoded whole in memory
+# could be. A song is decoded while it plays, as far as the moves reach.
 target_options() {
   case $1 in
     FuzzSound) echo -max_len=2097152 ;;

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSources.h"
+#include "platform/audio/AudioVorbisStream.h"
 #include "platform/win32/Win32Messages.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
 #include "tests/engine/runtime/RuntimeTestSupport.h"
@@ -266,7 +267,7 @@ std::vector<float> WriteOggSong(const std::string &name, int frames)
         return heard;
     std::vector<int16_t> block(2 * 4096);
     long got;
-    while ((got = source->Read(block.data(), 4096)) > 0) {
+    while (source->WaitReady() && (got = source->Read(block.data(), 4096)) > 0) {
         for (long i = 0; i < 2 * got; i++)
             heard.push_back(block[static_cast<size_t>(i)] / 32768.0f);
     }
@@ -313,6 +314,7 @@ TEST_F(EngMusicPlayerTest, ALoopingSongComesRoundWithoutAGapAndASongPlayedOnceSt
         {"Loops/short.wav", 700, 1024, false},    // a join in every callback
         {"Loops/part.wav", 5000, 2048, false},
         {"Loops/song.ogg", 6000, 1024, true},     // the decoder moved back to its start
+        {"Loops/long.ogg", 3 * 16384 + 777, 2048, true},  // longer than the decoder keeps ahead
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " in callbacks of " << c.callback);
@@ -389,6 +391,72 @@ TEST_F(EngMusicPlayerTest, ADamagedSongIsRefusedWithOneLineAndTheMusicPlaysOn)
     std::vector<float> heard = Mix(rate / 10);
     EXPECT_EQ(-1, FirstDifference(heard, std::vector<float>(song.begin() + 2 * rate, song.end()), false));
     EXPECT_NEAR(1.1, player.GetSongPosition(), 1e-6);
+}
+
+TEST_F(EngMusicPlayerTest, AnOggSongMovedToHalfItsLengthPlaysOnFromThereAndComesRoundSampleForSample)
+{
+    const int frames = 3 * 16384 + 777, half = frames / 2 + 1;  // moved to the nearest frame
+    std::vector<float> song = WriteOggSong("half.ogg", frames);
+    ASSERT_EQ(2u * frames, song.size());
+    // From half the length on, then the whole song again, and again.
+    std::vector<float> expected(song.begin() + 2 * half, song.end());
+    for (int pass = 0; pass < 2; pass++)
+        expected.insert(expected.end(), song.begin(), song.end());
+    expected.resize(expected.size() - 2000);
+
+    EngMusicPlayer_DX9 player;
+    ASSERT_TRUE(player.LoadSong("half.ogg"));
+    ASSERT_TRUE(player.SetVolume(1.0f));
+    player.PlayLooping();
+    ASSERT_TRUE(player.SetSongPosition(player.GetSongSize() / 2));
+    EXPECT_DOUBLE_EQ(static_cast<double>(half) / rate, player.GetSongPosition());
+    int messages = 0;
+    std::vector<float> heard = PlayCallbacks(static_cast<int>(expected.size() / 2), 2048, &messages);
+    EXPECT_EQ(-1, FirstDifference(heard, expected, false));
+    EXPECT_EQ(2, messages);
+}
+
+TEST_F(EngMusicPlayerTest, ASongDamagedWithinAPageStopsThereForGoodWithOneLine)
+{
+    std::vector<float> song = WriteOggSong("whole.ogg", 4 * rate);
+    // Its second page of sound fails its check: its pages are in order, so
+    // it opens, but its decoding stops there.
+    ASSERT_LE(6u, TestOggPageStarts(ReadWhole("whole.ogg")).size());
+    ASSERT_TRUE(TestWriteFile("damaged.ogg", TestWithOggPageDamaged(ReadWhole("whole.ogg"), 3)));
+    const std::string stopped =
+        ErrorLine("EngMusicPlayer_DX9::HandleEvents", "The song stopped early: damaged file (0x8004022f)");
+    struct Case {
+        const char *what;
+        double place;  // of the song's length, where it starts
+    } cases[] = {{"played from its start", 0.0}, {"moved to half its length, past the damage", 0.5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EngMusicPlayer_DX9 player;
+        DebugClearLogs();
+        ASSERT_TRUE(StartAtPlace(player, "damaged.ogg", c.place)) << LastStored();
+        ASSERT_TRUE(player.SetVolume(1.0f));
+        EXPECT_DOUBLE_EQ(4.0, player.GetSongSize());
+        int messages = 0;
+        std::vector<float> heard = PlayCallbacks(2 * rate, 2048, &messages);
+        EXPECT_EQ(1, messages);
+        EXPECT_EQ(std::vector<std::string>{stopped}, StoredLines());
+        // It ends where the damage is: what came before it as it was, silence after.
+        const double length = player.GetSongSize();
+        EXPECT_GT(length, 0.5);
+        EXPECT_LT(length, 2.0);
+        EXPECT_DOUBLE_EQ(length, player.GetSongPosition());
+        EXPECT_FALSE(player.IsPositionBeforeEnd());
+        const size_t played = c.place == 0.0 ? 2 * static_cast<size_t>(std::lround(length * rate)) : 0;
+        EXPECT_EQ(-1, FirstDifference(heard, std::vector<float>(song.begin(), song.begin() + played), false));
+        // Moved back or played again, it stays at its end, silent, telling nothing more.
+        ASSERT_TRUE(player.SetSongPosition(0.0));
+        player.PlayLooping();
+        heard = PlayCallbacks(rate / 2, 2048, &messages);
+        EXPECT_EQ(-1, FirstDifference(heard, {}, false));
+        EXPECT_EQ(1, messages);
+        EXPECT_EQ(1u, StoredLines().size());
+        EXPECT_DOUBLE_EQ(length, player.GetSongPosition());
+    }
 }
 
 TEST_F(EngMusicPlayerTest, MovingALoopingSongToItsStartOutsideItsEndMessageStillMovesIt)

@@ -60,10 +60,10 @@ struct EndCount {
     int joins = 0;
 };
 
-void CountEnd(void *user, bool came_round)
+void CountEnd(void *user, AudioVoiceEnd end)
 {
     EndCount *count = static_cast<EndCount *>(user);
-    ++(came_round ? count->joins : count->ends);
+    ++(end == AVE_CAME_ROUND ? count->joins : count->ends);
 }
 
 TEST(AudioMixerTest, VolumeFollowsHundredthsOfADecibel)

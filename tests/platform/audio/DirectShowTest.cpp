@@ -1,6 +1,7 @@
 // The music graph over the mixer (manual mixing, no device): songs told by
 // their content, their length and position, the end event and its message,
-// and a second song replacing the first.
+// a second song replacing the first, chained songs, and a song longer than
+// the memory its decoding may take.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DirectShow.h"
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -40,22 +44,41 @@ int CountMusicMessages(HWND window, LPARAM instance)
 // same bytes when there are fewer than five pages.
 std::vector<uint8_t> WithoutMiddleOggPage(const std::string &bytes)
 {
-    std::vector<size_t> starts;  // of each page, and the end
-    for (size_t at = 0; at + 27 <= bytes.size();) {
-        starts.push_back(at);
-        size_t segments = static_cast<uint8_t>(bytes[at + 26]);
-        size_t size = 27 + segments;
-        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); i++)
-            size += static_cast<uint8_t>(bytes[at + 27 + i]);
-        at += size;
-    }
-    starts.push_back(bytes.size());
+    std::vector<size_t> starts = TestOggPageStarts(bytes);
     std::vector<uint8_t> rest(bytes.begin(), bytes.end());
     size_t pages = starts.size() - 1;
     if (pages >= 5)
         rest.erase(rest.begin() + static_cast<long>(starts[pages / 2]),
                    rest.begin() + static_cast<long>(starts[pages / 2 + 1]));
     return rest;
+}
+
+// The files' bytes joined end to end, as a chained song is made.
+bool Join(const std::string &to, const std::vector<std::string> &files)
+{
+    std::string bytes;
+    for (const std::string &file : files)
+        bytes += ReadWhole(file);
+    return TestWriteFile(to, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// The process's resident memory at its peak since the peak was last set
+// back (ResetPeakMemory), in MB.
+double PeakMemoryMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+bool ResetPeakMemory()
+{
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    return static_cast<bool>(refs.flush());
 }
 
 class DirectShowTest : public testing::Test {
@@ -98,6 +121,26 @@ protected:
         REFTIME length = -1;
         EXPECT_EQ(S_OK, m_position->get_Duration(&length));
         return length;
+    }
+
+    // The song rendered and played to its end in the device's callbacks;
+    // what was heard, and the events queued meanwhile.
+    std::vector<float> PlayWhole(const wchar_t *name, std::vector<long> *events)
+    {
+        std::vector<float> heard;
+        EXPECT_EQ(S_OK, m_graph->RenderFile(name, nullptr));
+        const long frames = std::lround(Duration() * rate);
+        EXPECT_EQ(S_OK, m_control->Run());
+        for (long done = 0; done < frames + 3 * AUDIO_OUTPUT_CALLBACK_FRAMES; done += AUDIO_OUTPUT_CALLBACK_FRAMES) {
+            std::vector<float> part = Mix(AUDIO_OUTPUT_CALLBACK_FRAMES);
+            heard.insert(heard.end(), part.begin(), part.end());
+        }
+        heard.resize(2 * static_cast<size_t>(frames));
+        long code = 0;
+        LONG_PTR param1 = 0, param2 = 0;
+        while (m_event->GetEvent(&code, &param1, &param2, 0) == S_OK)
+            events->push_back(code);
+        return heard;
     }
 
     double Position()
@@ -260,6 +303,76 @@ TEST_F(DirectShowTest, VolumeIsKeptAcrossSongsAndChecked)
     EXPECT_NEAR(0.05f, Mix(10)[0], 0.0001f);
     m_audio->put_Volume(-10000);
     EXPECT_FLOAT_EQ(0.0f, Mix(10)[0]);
+}
+
+TEST_F(DirectShowTest, AChainedSongPlaysWholeAndALinkOfAnotherFormatEndsIt)
+{
+    ASSERT_TRUE(TestWriteOggVorbis("one.ogg", 2, rate, TestSine(440, 0.3, 30000, 2, rate), 1));
+    ASSERT_TRUE(TestWriteOggVorbis("two.ogg", 2, rate, TestSine(660, 0.3, 20001, 2, rate), 2));
+    ASSERT_TRUE(TestWriteOggVorbis("mono.ogg", 1, rate / 2, TestSine(550, 0.3, 9000, 1, rate / 2), 3));
+    std::vector<long> events;
+    const std::vector<float> one = PlayWhole(L"one.ogg", &events);
+    const std::vector<float> two = PlayWhole(L"two.ogg", &events);
+    ASSERT_EQ(2u * 30000, one.size());
+    ASSERT_EQ(2u * 20001, two.size());
+    std::vector<float> both = one;
+    both.insert(both.end(), two.begin(), two.end());
+
+    struct Case {
+        const char *name;
+        std::vector<std::string> links;
+        std::vector<float> song;
+    } cases[] = {
+        {"chained.ogg", {"one.ogg", "two.ogg"}, both},
+        {"then-mono.ogg", {"one.ogg", "two.ogg", "mono.ogg"}, both},  // the mono link ends the song
+        {"mono-between.ogg", {"one.ogg", "mono.ogg", "two.ogg"}, one},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Join(c.name, c.links));
+        const std::wstring name(c.name, c.name + std::strlen(c.name));
+        events.clear();
+        std::vector<float> heard = PlayWhole(name.c_str(), &events);
+        EXPECT_DOUBLE_EQ(static_cast<double>(c.song.size() / 2) / rate, Duration());
+        EXPECT_TRUE(heard == c.song);
+        EXPECT_EQ(std::vector<long>{EC_COMPLETE}, events);
+        EXPECT_DOUBLE_EQ(Duration(), Position());
+        // Moved into the second link, it plays from there.
+        if (c.song.size() > one.size()) {
+            ASSERT_EQ(S_OK, m_position->put_CurrentPosition(40000.0 / rate));
+            std::vector<float> part = Mix(500);
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), c.song.begin() + 2 * 40000));
+        }
+    }
+}
+
+TEST_F(DirectShowTest, ASongLongerThanThirteenMinutesPlaysInBoundedMemory)
+{
+    // Two seconds of sound repeated to thirteen and a half minutes: decoded
+    // whole, it would take 143 MB.
+    const long frames = TestWriteRepeatedOggVorbis("long.ogg", 2, rate, TestSine(440, 0.3, 2 * rate, 2, rate),
+                                                   static_cast<long>(13.5 * 60 * rate));
+    ASSERT_GT(frames, 13 * 60 * rate);
+    ASSERT_TRUE(ResetPeakMemory());
+    const double before = PeakMemoryMb();
+    ASSERT_EQ(S_OK, m_graph->RenderFile(L"long.ogg", nullptr));
+    EXPECT_DOUBLE_EQ(static_cast<double>(frames) / rate, Duration());
+    ASSERT_EQ(S_OK, m_control->Run());
+    const int mix = 1 << 16;
+    long code = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+    long mixed = 0;
+    bool ended = false;
+    std::vector<float> out(2 * static_cast<size_t>(mix));
+    for (; !ended && mixed < frames + 2 * mix; mixed += mix) {
+        AudioOutputGetMixer()->Mix(out.data(), mix);
+        ended = m_event->GetEvent(&code, &param1, &param2, 0) == S_OK;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(EC_COMPLETE, code);
+    EXPECT_GE(mixed, frames);
+    EXPECT_DOUBLE_EQ(Duration(), Position());
+    EXPECT_LT(PeakMemoryMb() - before, 16.0);
 }
 
 TEST(DirectShowCreateTest, MakesOnlyTheFilterGraph)

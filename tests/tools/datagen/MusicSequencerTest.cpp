@@ -8,6 +8,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSources.h"
+#include "platform/audio/AudioVorbisStream.h"
 #include "tests/engine/runtime/RuntimeTestSupport.h"
 #include "tests/support/TestHooks.h"
 #include "tests/support/TestLog.h"
@@ -60,7 +61,7 @@ bool Decode(const std::string &path, Samples *out)
         return false;
     std::vector<int16_t> block(4096 * 2);
     long got;
-    while ((got = source->Read(block.data(), 4096)) > 0) {
+    while (source->WaitReady() && (got = source->Read(block.data(), 4096)) > 0) {
         for (long i = 0; i < got; i++) {
             out->left.push_back(block[(size_t)i * 2] / 32768.0f);
             out->right.push_back(block[(size_t)i * 2 + 1] / 32768.0f);

@@ -1,0 +1,333 @@
+#include "platform/audio/AudioVorbisStream.h"
+#include "platform/audio/AudioOggPages.h"
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const long block_frames = 1024;
+const int ring_blocks = static_cast<int>(AUDIO_STREAM_AHEAD_FRAMES / block_frames);
+// How long a mixer run by hand waits for the decoder before it plays on.
+const auto ready_wait = std::chrono::seconds(10);
+
+size_t VorbisRead(void *buffer, size_t size, size_t count, void *file)
+{
+    return std::fread(buffer, size, count, static_cast<FILE *>(file));
+}
+
+// Frames of the song from start on, or (no frames) the song's end at start.
+struct Block {
+    long start = 0;
+    long frames = 0;
+    bool broken = false;  // the end came from damaged data
+    std::vector<int16_t> samples;
+};
+
+class VorbisStream final : public AudioSource {
+public:
+    VorbisStream(FILE *file, const AudioOggSong &song)
+        : m_file(file), m_format(song.format), m_declared(song.frames), m_length(song.frames), m_open(false),
+          m_head(0), m_count(0), m_used(0), m_decoder_next(0), m_target(0), m_generation(0), m_stop(false),
+          m_broken(false), m_blocks(ring_blocks)
+    {
+    }
+
+    ~VorbisStream() override
+    {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_stop = true;
+            }
+            m_decoder_wake.notify_all();
+            m_thread.join();
+        }
+        if (m_open)
+            ov_clear(&m_vorbis);
+        std::fclose(m_file);
+    }
+
+    // On the opening thread: the first link's headers, then the decoder.
+    AudioOpenResult Open()
+    {
+        if (!OpenVorbis())
+            return AOR_DAMAGED;
+        const vorbis_info *info = ov_info(&m_vorbis, -1);
+        if (!info || info->channels != m_format.channels || info->rate != m_format.rate)
+            return AOR_DAMAGED;
+        try {
+            const size_t samples = static_cast<size_t>(block_frames * m_format.channels);
+            for (Block &block : m_blocks)
+                block.samples.resize(samples);
+            m_decoding.samples.resize(samples);
+            m_thread = std::thread(&VorbisStream::Decode, this);
+        } catch (const std::bad_alloc &) {
+            return AOR_NO_MEMORY;
+        } catch (const std::system_error &) {
+            return AOR_NO_MEMORY;
+        }
+        return AOR_OK;
+    }
+
+    const AudioFormat &Format() const override { return m_format; }
+    long Length() const override { return m_length; }
+    bool Broken() const override { return m_broken; }
+
+    long Read(void *buffer, long frames) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        int16_t *to = static_cast<int16_t *>(buffer);
+        const long channels = m_format.channels;
+        long copied = 0;
+        while (copied < frames && m_count > 0) {
+            const Block &block = m_blocks[static_cast<size_t>(m_head)];
+            if (block.frames == 0) {
+                // The end stays first until the song is moved.
+                if (copied == 0) {
+                    m_length = block.start;
+                    m_broken = block.broken;
+                    return 0;
+                }
+                break;
+            }
+            long take = std::min(block.frames - m_used, frames - copied);
+            std::memcpy(to + copied * channels, block.samples.data() + m_used * channels,
+                        static_cast<size_t>(take * channels) * sizeof(int16_t));
+            copied += take;
+            m_used += take;
+            if (m_used == block.frames)
+                Pop();
+        }
+        return copied > 0 ? copied : AUDIO_SOURCE_WAITING;
+    }
+
+    bool Seek(long frame) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_broken || frame < 0 || frame > m_length)
+            return false;
+        // Past the end come the frames of the song from its start; past
+        // damage nothing does.
+        const Block &first = m_blocks[static_cast<size_t>(m_head)];
+        if (m_count > 0 && first.frames == 0 && first.broken) {
+            m_length = first.start;
+            m_broken = true;
+            return false;
+        }
+        if (m_count > 0 && first.frames == 0 && first.start != frame)
+            Pop();
+        long next = m_count > 0 ? m_blocks[static_cast<size_t>(m_head)].start + m_used : m_decoder_next;
+        if (next == frame)
+            return true;
+        m_head = 0;
+        m_count = 0;
+        m_used = 0;
+        m_target = frame;
+        m_decoder_next = frame;
+        m_generation++;
+        m_decoder_wake.notify_all();
+        return true;
+    }
+
+    bool WaitReady() override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_ready.wait_for(lock, ready_wait, [this] { return m_count > 0; });
+    }
+
+private:
+    bool OpenVorbis()
+    {
+        ov_callbacks callbacks = {VorbisRead, nullptr, nullptr, nullptr};
+        m_open = ov_open_callbacks(m_file, &m_vorbis, nullptr, 0, callbacks) == 0;
+        return m_open;
+    }
+
+    // On the decoder's thread: the file from its start again.
+    bool Reopen()
+    {
+        if (m_open)
+            ov_clear(&m_vorbis);
+        m_open = false;
+        return std::fseek(m_file, 0, SEEK_SET) == 0 && OpenVorbis();
+    }
+
+    // With the lock held.
+    void Pop()
+    {
+        m_head = (m_head + 1) % ring_blocks;
+        m_count--;
+        m_used = 0;
+        m_decoder_wake.notify_all();
+    }
+
+    // On the decoder's thread: fills m_decoding from *at on, dropping the
+    // frames before skip_to, until the block is full or the song ends (true:
+    // its end follows the block's frames; m_decoding.broken tells whether
+    // damage ended it).
+    bool DecodeBlock(long *at, long skip_to, long generation, int *link)
+    {
+        Block &block = m_decoding;
+        block.start = std::max(*at, skip_to);
+        block.frames = 0;
+        block.broken = false;
+        if (skip_to >= m_declared) {
+            *at = m_declared;
+            return true;
+        }
+        const int frame_bytes = m_format.FrameBytes();
+        while (block.frames < block_frames && !m_stop && m_generation == generation) {
+            if (*at >= m_declared)
+                return true;
+            char *to = reinterpret_cast<char *>(block.samples.data()) + block.frames * frame_bytes;
+            long bytes = ov_read(&m_vorbis, to, static_cast<int>((block_frames - block.frames) * frame_bytes), 0, 2,
+                                 1, nullptr);
+            // Without seeking, the decoder tells each chained link's start
+            // as a hole; a hole within a link is damage.
+            if (bytes == OV_HOLE && m_vorbis.current_link != *link) {
+                *link = m_vorbis.current_link;
+                continue;
+            }
+            block.broken = bytes < 0;
+            const vorbis_info *info = bytes > 0 ? ov_info(&m_vorbis, -1) : nullptr;
+            if (!info || info->channels != m_format.channels || info->rate != m_format.rate)
+                return true;
+            long frames = std::min(bytes / frame_bytes, m_declared - *at);
+            long drop = std::min(frames, std::max(0L, skip_to - *at));
+            if (drop > 0)
+                std::memmove(to, to + drop * frame_bytes, static_cast<size_t>((frames - drop) * frame_bytes));
+            *at += frames;
+            block.frames += frames - drop;
+        }
+        return false;
+    }
+
+    // The decoder's thread.
+    void Decode()
+    {
+        long generation = 0, at = 0, skip_to = 0;
+        int link = 0;
+        bool restart = false, idle = false;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_decoder_wake.wait(lock, [&] {
+                    return m_stop || m_generation != generation || (!idle && m_count < ring_blocks);
+                });
+                if (m_stop)
+                    return;
+                if (m_generation != generation) {
+                    generation = m_generation;
+                    skip_to = m_target;
+                    restart = restart || skip_to < at;
+                    idle = false;
+                }
+            }
+            bool ended = true, broken = false;
+            m_decoding.frames = 0;
+            if (restart) {
+                at = 0;
+                link = 0;
+                restart = false;
+                broken = !Reopen();
+            }
+            if (!broken) {
+                ended = DecodeBlock(&at, skip_to, generation, &link);
+                broken = m_decoding.broken;
+            }
+            if (m_decoding.frames > 0) {
+                m_decoding.broken = false;
+                if (!Publish(generation))
+                    continue;
+            }
+            if (!ended)
+                continue;
+            m_decoding.start = at;
+            m_decoding.frames = 0;
+            m_decoding.broken = broken;
+            if (!Publish(generation))
+                continue;
+            // A broken song plays no further; a whole one goes on from its start.
+            idle = broken;
+            restart = !broken;
+            skip_to = 0;
+        }
+    }
+
+    // Hands m_decoding to the reader unless the song was moved meanwhile;
+    // false when it was. Waits for room, which the reader makes.
+    bool Publish(long generation)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_decoder_wake.wait(lock, [&] { return m_stop || m_generation != generation || m_count < ring_blocks; });
+        if (m_stop || m_generation != generation)
+            return false;
+        Block &slot = m_blocks[static_cast<size_t>((m_head + m_count) % ring_blocks)];
+        slot.start = m_decoding.start;
+        slot.frames = m_decoding.frames;
+        slot.broken = m_decoding.broken;
+        std::copy(m_decoding.samples.begin(), m_decoding.samples.begin() + m_decoding.frames * m_format.channels,
+                  slot.samples.begin());
+        m_count++;
+        m_decoder_next = slot.frames > 0 ? slot.start + slot.frames : 0;
+        m_ready.notify_all();
+        return true;
+    }
+
+    FILE *m_file;
+    const AudioFormat m_format;
+    const long m_declared;             // the length the pages give
+    std::atomic<long> m_length;        // that, or where the decoding ended
+    OggVorbis_File m_vorbis;           // the decoder's own once it runs
+    bool m_open;
+    std::mutex m_lock;                 // guards what follows
+    std::condition_variable m_decoder_wake;
+    std::condition_variable m_ready;
+    int m_head, m_count;               // the ring's first block and how many it holds
+    long m_used;                       // frames of the first block read
+    long m_decoder_next;               // the frame the decoder hands over next
+    long m_target;                     // where the song was last moved to
+    std::atomic<long> m_generation;    // counts the moves that emptied the ring
+    std::atomic<bool> m_stop;
+    std::atomic<bool> m_broken;
+    std::vector<Block> m_blocks;
+    Block m_decoding;                  // the decoder's block being filled
+    std::thread m_thread;
+};
+
+}  // namespace
+
+AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *source)
+{
+    if (!file)
+        return AOR_DAMAGED;
+    AudioOggSong song = {{0, 0, AST_S16LE}, 0};
+    AudioOpenResult result = AudioWalkOggPages(file, &song);
+    if (result == AOR_OK && std::fseek(file, 0, SEEK_SET) != 0)
+        result = AOR_DAMAGED;
+    if (result != AOR_OK) {
+        std::fclose(file);
+        return result;
+    }
+    std::unique_ptr<VorbisStream> stream(new (std::nothrow) VorbisStream(file, song));
+    if (!stream) {
+        std::fclose(file);
+        return AOR_NO_MEMORY;
+    }
+    result = stream->Open();
+    if (result == AOR_OK)
+        *source = std::move(stream);
+    return result;
+}

@@ -1,0 +1,30 @@
+// Ogg Vorbis songs decoded while they play. Opening one walks its pages for
+// its format and length and reads its first link's headers; the decoding
+// runs on a thread of the song's own, which keeps the next few mixing
+// periods decoded ahead of the mixer. Neither the opening thread nor the
+// mixer's decodes, and the memory a song takes does not grow with its
+// length.
+//
+// Moving in the song is done on that thread too, without the decoder's own
+// seek (which can crash on damaged data): a move ahead decodes forward to
+// the place, a move back opens the file again from its start and decodes
+// forward. At the song's end the thread goes on from its start, so a
+// looping song comes round without waiting for it.
+//
+// Chained links of the first link's format play one after the other; a link
+// of another format ends the song there. Damage the page walk finds refuses
+// the song; damage found while decoding (a page whose check fails, a packet
+// that does not decode) ends it there for good: its length becomes the
+// frames played and it no longer moves (Seek fails, Broken is true).
+#pragma once
+
+#include "platform/audio/AudioSources.h"
+
+#include <cstdio>
+#include <memory>
+
+// Frames decoded ahead of the mixer: eight callbacks of the device.
+const long AUDIO_STREAM_AHEAD_FRAMES = 16384;
+
+// The file is taken over (closed in every case).
+AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *source);
