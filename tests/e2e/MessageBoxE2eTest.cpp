@@ -534,6 +534,21 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftForAnotherProgramIsMinimised
     ASSERT_TRUE(WaitFor(MainScreenDrawn));
     ASSERT_NE(GameWindow(), 0u);
     ASSERT_NO_FATAL_FAILURE(ExpectShown(true));
+    // The player turns away from a game that has the focus. The program
+    // hears of a focus change once it has stood 0.2 s (the X layer under it
+    // takes a change and its undoing inside that time for none), so the
+    // game holds the focus longer than that first: a switch sooner would
+    // never tell the game that it lost what it had not yet heard it had.
+    auto focused_since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(LoginManager::WaitFor(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (ActiveWindow(m_display->Name()) != GameWindow())
+                focused_since = now;
+            return now - focused_since >= std::chrono::milliseconds(500);
+        },
+        WAIT_SECONDS))
+        << "the game never held the focus";
 
     {
         OtherProgramWindow other(m_display->Name());

@@ -169,6 +169,30 @@ bool ReadWindowState(const std::string &display_name, unsigned long window, Wind
     return found;
 }
 
+namespace {
+
+// The windows a root window property of the manager's names
+// (_NET_CLIENT_LIST, _NET_ACTIVE_WINDOW); empty when it names none.
+std::vector<Window> RootWindowsNamed(Display *display, const char *property)
+{
+    std::vector<Window> named;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const Window *windows = reinterpret_cast<Window *>(data);
+        named.assign(windows, windows + count);
+    }
+    if (data)
+        XFree(data);
+    return named;
+}
+
+} // namespace
+
 std::vector<ClientWindow> ClientWindows(const std::string &display_name)
 {
     std::vector<ClientWindow> listed;
@@ -177,35 +201,34 @@ std::vector<ClientWindow> ClientWindows(const std::string &display_name)
         return listed;
     // A window may go between the list's reading and its own.
     XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
-                           1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const Window *windows = reinterpret_cast<Window *>(data);
-        for (unsigned long i = 0; i < count; i++) {
-            ClientWindow window;
-            window.id = windows[i];
-            XWindowAttributes attributes = {};
-            if (!XGetWindowAttributes(display, windows[i], &attributes))
-                continue;
-            window.width = attributes.width;
-            window.height = attributes.height;
-            XClassHint hint = {nullptr, nullptr};
-            if (XGetClassHint(display, windows[i], &hint)) {
-                window.program = hint.res_name ? hint.res_name : "";
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-            listed.push_back(window);
+    for (Window id : RootWindowsNamed(display, "_NET_CLIENT_LIST")) {
+        ClientWindow window;
+        window.id = id;
+        XWindowAttributes attributes = {};
+        if (!XGetWindowAttributes(display, id, &attributes))
+            continue;
+        window.width = attributes.width;
+        window.height = attributes.height;
+        XClassHint hint = {nullptr, nullptr};
+        if (XGetClassHint(display, id, &hint)) {
+            window.program = hint.res_name ? hint.res_name : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
         }
+        listed.push_back(window);
     }
-    if (data)
-        XFree(data);
     XCloseDisplay(display);
     return listed;
+}
+
+unsigned long ActiveWindow(const std::string &display_name)
+{
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return 0;
+    const std::vector<Window> active = RootWindowsNamed(display, "_NET_ACTIVE_WINDOW");
+    XCloseDisplay(display);
+    return active.empty() ? 0 : active[0];
 }
 
 bool ActivateWindow(const std::string &display_name, unsigned long window)

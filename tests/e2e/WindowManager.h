@@ -61,6 +61,10 @@ struct ClientWindow {
 // when it lists none.
 std::vector<ClientWindow> ClientWindows(const std::string &display_name);
 
+// The window the window manager has given the focus (_NET_ACTIVE_WINDOW);
+// 0 when none.
+unsigned long ActiveWindow(const std::string &display_name);
+
 // Asks the window manager to give a window the focus (raised, and
 // restored when minimised), as a click on its taskbar entry would.
 bool ActivateWindow(const std::string &display_name, unsigned long window);
