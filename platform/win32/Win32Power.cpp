@@ -18,6 +18,7 @@
 #include <new>
 #include <pthread.h>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +29,9 @@ const char LOGIN_MANAGER[] = "org.freedesktop.login1.Manager";
 const char DELAY_WHY[] = "Saving the player's work before the computer sleeps";
 // A login manager that has not answered by then will not.
 const int CALL_TIMEOUT_MS = 10000;
+// How long the program's end waits for a call under way before it
+// cancels it.
+const int STOP_WAIT_SECONDS = 1;
 
 // A sleep whose suspend message is posted and not yet handled.
 struct Sleep {
@@ -297,10 +301,19 @@ void PlatformStopPowerEvents()
     if (!watch)
         return;
     watch->stopping = true;
-    // Ends a call or a connection under way, then the thread's wait.
-    g_cancellable_cancel(watch->cancellable);
     g_main_context_wakeup(watch->context);
-    pthread_join(watch->thread, nullptr);
+    // A delay asked for and not yet answered would stay open in GIO's hands
+    // if its call were cancelled, and hold back the computer's sleep for as
+    // long as the process lives. A login manager answers within
+    // milliseconds, so the thread is given a moment to take the answer
+    // before a call or a connection still under way is cancelled.
+    timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += STOP_WAIT_SECONDS;
+    if (pthread_timedjoin_np(watch->thread, nullptr, &until) != 0) {
+        g_cancellable_cancel(watch->cancellable);
+        pthread_join(watch->thread, nullptr);
+    }
     Free(watch);
     watch = nullptr;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -110,6 +111,44 @@ TEST_F(Win32PowerTest, ADelayIsHeldThroughEachSleepUntilItsSuspendIsHandled)
     PlatformStopPowerEvents();
     EXPECT_EQ(bus.DelaysHeld(), 0);
     EXPECT_TRUE(LogLines().empty());
+}
+
+// The program ends while the login manager is still answering its call for
+// a delay: the end waits for the answer and lets go of the delay. A call
+// cancelled as its answer came in would leave the delay open in the bus
+// library's hands for as long as the process lives. A login
+// manager that does not answer at all does not hold the end back until
+// the call's own time limit.
+TEST_F(Win32PowerTest, StoppedWhileADelayIsOnItsWayTheDelayIsLetGo)
+{
+    const struct {
+        const char *what;
+        int answer_after_ms;
+        bool let_go;
+    } cases[] = {
+        {"answered soon", 100, true},
+        {"never answered", 60000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        LoginManager bus;
+        ASSERT_NO_FATAL_FAILURE(StartBus(&bus, true));
+        bus.AnswerDelaysAfter(c.answer_after_ms);
+        PlatformStartPowerEvents("Hive Watcher", RecordLog);
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysTaken() == 1; }));
+        const auto start = std::chrono::steady_clock::now();
+        PlatformStopPowerEvents();
+        // Well below the call's limit of 10 s, on a busy machine too.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // The end waited for the answer; the bus library's own copies of it
+        // go a moment after it.
+        if (c.let_go) {
+            EXPECT_TRUE(bus.Logged("delay 1 answered"));
+            EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, 2));
+        }
+        EXPECT_TRUE(LogLines().empty());
+    }
 }
 
 // Sleeps, wakes and the program's handling of their suspend messages in

@@ -25,7 +25,8 @@ public:
     int held_while_saving = -1;
     int held_in_pause = -1;
     int64_t saved_ms = 0;
-    // The first sleep after the save: the pause, when there is one.
+    // The first sleep after the save (the pause, when there is one), or the
+    // wake when it comes first.
     int64_t first_sleep_ms = -1;
     std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
 
@@ -46,8 +47,13 @@ public:
     void ComputerSleepingCB(char sleeping) override
     {
         RecordingProgram::ComputerSleepingCB(sleeping);
-        if (!sleeping)
+        if (!sleeping) {
+            // Woken with no sleep since the save: the wake, already queued
+            // when the save was done, came in the same pass of the loop.
+            if (in_pause)
+                EndPause(VirtualClock::now_ns / 1000000);
             return;
+        }
         held_while_saving = bus->DelaysHeld();
         if (wake_while_saving) {
             bus->EmitPrepareForSleep(false);
@@ -68,11 +74,16 @@ public:
             QuitMainLoop();
         if (!in_pause)
             return;
+        EndPause(now_ms);
+        if (!wake_while_saving)
+            bus->EmitPrepareForSleep(false);
+    }
+
+    void EndPause(int64_t now_ms)
+    {
         in_pause = false;
         first_sleep_ms = now_ms - saved_ms;
         held_in_pause = bus->DelaysHeld();
-        if (!wake_while_saving)
-            bus->EmitPrepareForSleep(false);
     }
 };
 
@@ -108,8 +119,10 @@ protected:
                                             "PostCreateGraphicsObjectsCB", "GraphicsObjectsCreatedCB",
                                             "ComputerSleepingCB(0)"}));
         EXPECT_EQ(bus.DelaysTaken(), 2);
-        // The loop's end lets go of the delay it held.
-        EXPECT_EQ(bus.DelaysHeld(), 0);
+        // The loop's end lets go of the delay it held. Copies of the answer
+        // that brought it (the bus library's own, on both sides) go a moment
+        // after the answer is taken.
+        EXPECT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 0; }, 2)) << bus.DelaysHeld();
         program->bus = nullptr;
         program->CloseDown(1);
     }
