@@ -29,10 +29,13 @@ done
 tests/fuzz/run.sh 3
 
 export SDL_AUDIODRIVER=dummy
-# Mesa's software renderer draws on the calling thread: its worker threads,
-# still about at exit, can crash the leak checker's stop of all threads (a
-# failure without a leak, now and then, when tests run side by side).
+# Mesa's software renderer draws on the calling thread, and keeps no shader
+# cache on disk: their worker threads, still about at exit (the cache's is
+# joined by Mesa's own exit handler, as the leak check runs), can crash the
+# leak checker's stop of all threads (a failure without a leak, now and
+# then, when tests run side by side).
 export LP_NUM_THREADS=0
+export MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
