@@ -5,6 +5,7 @@
 // the player, and the X server going away under a running game.
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/PlayE2eSteps.h"
+#include "tests/e2e/SmallDisk.h"
 
 #include "engine/core/EngEncryption.h"
 
@@ -32,17 +33,6 @@ void WriteFile(const fs::path &path, const std::string &bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Until the file system holds no more: the rest of the folder's files can
-// no longer be written.
-void FillDisk(const fs::path &folder)
-{
-    std::ofstream filler(folder / "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (filler.write(block.data(), block.size()))
-        filler.flush();
-}
-
-
 class SaveFaultsE2eTest : public PlayingE2eTest {
 protected:
     void TearDown() override
@@ -50,7 +40,7 @@ protected:
         PlayingE2eTest::TearDown();
         MakeWritable();
         if (m_mounted)
-            umount2(ProductFolder().c_str(), MNT_DETACH);
+            UnmountSmallDisk(ProductFolder());
     }
 
     static fs::path ProductFolder() { return modules_test::ProductFolder(); }
@@ -58,13 +48,8 @@ protected:
     // The per-user folder becomes a small file system of its own.
     bool MountSmallDisk()
     {
-        fs::create_directories(ProductFolder());
-        if (mount("tmpfs", ProductFolder().c_str(), "tmpfs", 0, "size=1m") != 0) {
-            m_mount_error = std::strerror(errno);
-            return false;
-        }
-        m_mounted = true;
-        return true;
+        m_mounted = e2e::MountSmallDisk(ProductFolder(), &m_mount_error);
+        return m_mounted;
     }
 
     // The running program keeps files open for writing there, so the file
