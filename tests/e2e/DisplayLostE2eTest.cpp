@@ -10,13 +10,12 @@
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/e2e/SmallDisk.h"
 #include "tests/fixtures/dbus/LoginManager.h"
+#include "tests/support/TestLog.h"
 
 #include "engine/core/EngEncryption.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -79,7 +78,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
         ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; })) << ProgramLogTail();
         if (record)
-            *record = ReadBytes(modules_test::UsersFolder() / "Ada.usr");
+            *record = ReadWhole(modules_test::UsersFolder() / "Ada.usr");
         const fs::path in_the_way = modules_test::UsersFolder() / "Ada_SavedGame00.dat.tmp";
         if (fault == FULL_DISK)
             FillDisk(modules_test::ProductFolder());
@@ -109,12 +108,6 @@ protected:
         EXPECT_EQ(ProgramLogLinesWith("GAME SAVED"), 1) << ProgramLogTail();
     }
 
-    static std::string ReadBytes(const fs::path &path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    }
-
     LoginManager bus;
     bool m_mounted = false;
 };
@@ -124,7 +117,7 @@ TEST_F(DisplayLostE2eTest, InPlayTheNextStartOpensTheWindowAtItsStoredSize)
     ASSERT_NO_FATAL_FAILURE(PlayAsAdaWithATurret());
     ASSERT_NO_FATAL_FAILURE(LoseTheDisplay());
 
-    const std::string bytes = ReadBytes(modules_test::SettingsFile());
+    const std::string bytes = ReadWhole(modules_test::SettingsFile());
     _ResolutionSettings stored = {};
     ASSERT_EQ(bytes.size(), sizeof(stored));
     std::memcpy(&stored, bytes.data(), sizeof(stored));
@@ -171,7 +164,7 @@ TEST_F(DisplayLostE2eTest, UnderAFullDisksBoxATryThatFailsAgainLosesNothing)
         return;
     EXPECT_FALSE(fs::exists(modules_test::UsersFolder() / "Ada_SavedGame00.dat"));
     EXPECT_FALSE(fs::exists(modules_test::UsersFolder() / "Ada_SavedGame00.dat.tmp"));
-    EXPECT_EQ(ReadBytes(modules_test::UsersFolder() / "Ada.usr"), record);
+    EXPECT_EQ(ReadWhole(modules_test::UsersFolder() / "Ada.usr"), record);
 }
 
 TEST_F(DisplayLostE2eTest, UnderASavesBoxATryThatFailsAgainIsLogged)
