@@ -29,8 +29,8 @@ const char LOGIN_MANAGER[] = "org.freedesktop.login1.Manager";
 const char DELAY_WHY[] = "Saving the player's work before the computer sleeps";
 // A login manager that has not answered by then will not.
 const int CALL_TIMEOUT_MS = 10000;
-// How long the program's end waits for a call under way before it
-// cancels it.
+// How long the program's end waits for a call for a delay under way
+// before it cancels it.
 const int STOP_WAIT_SECONDS = 1;
 
 // A sleep whose suspend message is posted and not yet handled.
@@ -55,6 +55,8 @@ struct PowerWatch {
     bool asleep = false;
 
     std::mutex mutex;
+    // A call for a delay is on its way to the login manager.
+    bool calling = false;
     // The delay held while the computer is awake.
     int held = -1;
     // Oldest first, in the order of their suspend messages.
@@ -94,9 +96,16 @@ void EndSleeps(PowerWatch *w)
     }
 }
 
-// Asks the login manager for a delay of the next sleep.
+// Asks the login manager for a delay of the next sleep. Nothing once the
+// watch is stopping: the end waits only for a call that went out before.
 void TakeDelay(PowerWatch *w)
 {
+    {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        if (w->stopping)
+            return;
+        w->calling = true;
+    }
     GUnixFDList *fds = nullptr;
     GError *error = nullptr;
     GVariant *reply = g_dbus_connection_call_with_unix_fd_list_sync(
@@ -116,19 +125,21 @@ void TakeDelay(PowerWatch *w)
     }
     if (fds)
         g_object_unref(fds);
-    if (fd < 0) {
-        // A bus gone meanwhile has its own line.
-        bool closed =
-            g_dbus_connection_is_closed(w->connection) || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
-        if (!w->stopping && !closed)
-            Log(w, "The login manager gives no delay before the computer sleeps: %s", error ? error->message : "");
-        if (error)
-            g_error_free(error);
-        return;
+    {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        w->calling = false;
+        if (fd >= 0) {
+            CloseDelay(&w->held);
+            w->held = fd;
+            return;
+        }
     }
-    std::lock_guard<std::mutex> lock(w->mutex);
-    CloseDelay(&w->held);
-    w->held = fd;
+    // A bus gone meanwhile has its own line.
+    bool closed = g_dbus_connection_is_closed(w->connection) || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+    if (!w->stopping && !closed)
+        Log(w, "The login manager gives no delay before the computer sleeps: %s", error ? error->message : "");
+    if (error)
+        g_error_free(error);
 }
 
 void Suspend(PowerWatch *w)
@@ -300,17 +311,28 @@ void PlatformStopPowerEvents()
 {
     if (!watch)
         return;
-    watch->stopping = true;
+    bool calling;
+    {
+        std::lock_guard<std::mutex> lock(watch->mutex);
+        watch->stopping = true;
+        calling = watch->calling;
+    }
     g_main_context_wakeup(watch->context);
     // A delay asked for and not yet answered would stay open in GIO's hands
     // if its call were cancelled, and hold back the computer's sleep for as
     // long as the process lives. A login manager answers within
     // milliseconds, so the thread is given a moment to take the answer
-    // before a call or a connection still under way is cancelled.
-    timespec until;
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_sec += STOP_WAIT_SECONDS;
-    if (pthread_timedjoin_np(watch->thread, nullptr, &until) != 0) {
+    // before such a call is cancelled. While the bus is still being reached
+    // no delay can be on its way: that is cancelled at once, so a bus that
+    // never answers does not hold the end back.
+    bool ended = false;
+    if (calling) {
+        timespec until;
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_sec += STOP_WAIT_SECONDS;
+        ended = pthread_timedjoin_np(watch->thread, nullptr, &until) == 0;
+    }
+    if (!ended) {
         g_cancellable_cancel(watch->cancellable);
         pthread_join(watch->thread, nullptr);
     }

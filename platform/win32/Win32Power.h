@@ -38,5 +38,6 @@ void PlatformStartPowerEvents(const char *who, PlatformPowerLogCB log);
 // once. False when that sleep is already over (its wake came first), so
 // nothing is left to wait for; true otherwise, also when not watching.
 bool PlatformPowerSuspendHandled();
-// Stops watching and lets go of any delay held.
+// Stops watching and lets go of any delay held. A call for a delay still
+// on its way is given a second to be answered; nothing else is waited for.
 void PlatformStopPowerEvents();

@@ -5,7 +5,8 @@
 // the wake; and a machine with no bus, no login manager, a refused delay or
 // a bus that goes away, where one line is logged and nothing else happens;
 // a bus that goes away during a sleep also wakes the program. Each handled
-// suspend lets go of its own sleep's delay, whatever came between.
+// suspend lets go of its own sleep's delay, whatever came between. The end
+// waits a moment for a delay on its way, and for nothing else.
 #include "platform/win32/Win32Messages.h"
 #include "platform/win32/Win32Power.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -13,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,6 +154,46 @@ TEST_F(Win32PowerTest, StoppedWhileADelayIsOnItsWayTheDelayIsLetGo)
         }
         EXPECT_TRUE(LogLines().empty());
     }
+}
+
+// A system bus that takes the connection and never answers it: the end
+// cancels the connecting at once, since no delay can be on its way yet,
+// rather than give it the moment a call for a delay is given (above).
+TEST_F(Win32PowerTest, StoppedWhileTheBusIsStillBeingReachedTheEndWaitsForNothing)
+{
+    char folder[] = "/tmp/hw-silent-bus-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/bus";
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+
+    PlatformStartPowerEvents("Hive Watcher", RecordLog);
+    // The watch has connected and is waiting for the bus's first answer.
+    int connection = -1;
+    char first = 1;
+    ASSERT_TRUE(LoginManager::WaitFor([&] {
+        if (connection < 0)
+            connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        return connection >= 0 && read(connection, &first, 1) == 1;
+    }));
+    EXPECT_EQ(first, '\0');
+    const auto start = std::chrono::steady_clock::now();
+    PlatformStopPowerEvents();
+    // The moment given to a call on its way is a whole second.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(NextPowerMessage(0), 0u);
+    EXPECT_TRUE(LogLines().empty());
+
+    close(connection);
+    close(listener);
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 // Sleeps, wakes and the program's handling of their suspend messages in
