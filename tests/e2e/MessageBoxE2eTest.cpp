@@ -642,7 +642,16 @@ TEST_F(MessageBoxDesktopE2eTest, TheBoxOfAMinimisedGameAnswersAtOnce)
     const std::vector<int> held = bus.HeldDelays();
     ASSERT_EQ(held.size(), 1u);
     ASSERT_TRUE(MinimiseWindow(m_display->Name(), GameWindow()));
-    ASSERT_TRUE(LoginManager::WaitFor([&] { return GameIconic(true); }, WAIT_SECONDS)) << "the game was not minimised";
+    // Iconic, and gone from the screen once the manager's animation of it is
+    // over: the desktop is left bare.
+    ASSERT_TRUE(LoginManager::WaitFor(
+        [&] {
+            Screen screen;
+            return GameIconic(true) && m_display->Capture(&screen) &&
+                   std::all_of(screen.pixels.begin(), screen.pixels.end(), [](uint32_t p) { return Brightness(p) == 0; });
+        },
+        WAIT_SECONDS))
+        << "the game was not minimised";
     SaveScreen("MessageBoxMinimisedGame");
 
     bus.EmitPrepareForSleep(true);
