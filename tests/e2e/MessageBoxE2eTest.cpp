@@ -648,7 +648,8 @@ TEST_F(MessageBoxDesktopE2eTest, TheBoxOfAMinimisedGameAnswersAtOnce)
         [&] {
             Screen screen;
             return GameIconic(true) && m_display->Capture(&screen) &&
-                   std::all_of(screen.pixels.begin(), screen.pixels.end(), [](uint32_t p) { return Brightness(p) == 0; });
+                   std::all_of(screen.pixels.begin(), screen.pixels.end(),
+                               [](uint32_t pixel) { return Brightness(pixel) == 0; });
         },
         WAIT_SECONDS))
         << "the game was not minimised";
