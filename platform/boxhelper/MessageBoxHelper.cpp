@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -92,10 +93,53 @@ void WrapAnywhere(GtkWidget *box)
 
 // Waits until the owner has the keyboard back, which a window manager gives
 // it once the box is gone, so that the program, reading its focus after the
-// answer, finds it there unless the player has really gone elsewhere. A
-// manager that gives it elsewhere holds the answer back OWNER_FOCUS_WAIT_US
-// at most.
+// answer, finds it there unless the player has really gone elsewhere: a
+// full-screen game must not take the focus its own box took for a switch
+// away and give up its screen. A manager that gives the keyboard elsewhere
+// (the player went to another program) holds the answer back
+// OWNER_FOCUS_WAIT_US at most. An owner that no manager gives the keyboard,
+// minimised (iconic or hidden) or not viewable (unmapped, on another
+// desktop), is not waited for, whether it is so when the wait starts or
+// becomes so during it: the answer of a minimised game's box is not held.
 const gint64 OWNER_FOCUS_WAIT_US = 1000000;
+
+// The window's property as a list of 32-bit values (atoms, a state); empty
+// when it has none.
+std::vector<unsigned long> Values(Display *x, Window window, Atom property)
+{
+    std::vector<unsigned long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(x, window, property, 0, 64, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const unsigned long *items = reinterpret_cast<unsigned long *>(data);
+        values.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// The owner is on the screen and not minimised: viewable, not iconic to the
+// window manager (WM_STATE) nor hidden (_NET_WM_STATE). No manager gives the
+// keyboard to a window that is not.
+bool CanGetKeyboard(Display *x, Window owner)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, owner, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    const std::vector<unsigned long> wm_state = Values(x, owner, XInternAtom(x, "WM_STATE", False));
+    if (!wm_state.empty() && wm_state[0] == IconicState)
+        return false;
+    const Atom hidden = XInternAtom(x, "_NET_WM_STATE_HIDDEN", False);
+    for (unsigned long state : Values(x, owner, XInternAtom(x, "_NET_WM_STATE", False)))
+        if (state == hidden)
+            return false;
+    return true;
+}
 
 // The window is the owner or one inside it.
 bool IsWithin(Display *x, Window window, Window owner)
@@ -121,16 +165,20 @@ void WaitForOwnerFocus(Display *x, Window owner)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x, owner, &attributes))
         return;
-    XSelectInput(x, owner, attributes.your_event_mask | FocusChangeMask);
+    // Told of the focus, of the manager's state of the owner (minimised,
+    // hidden) and of its unmapping.
+    XSelectInput(x, owner, attributes.your_event_mask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask);
     const gint64 deadline = g_get_monotonic_time() + OWNER_FOCUS_WAIT_US;
     for (;;) {
+        if (!CanGetKeyboard(x, owner))
+            return;
         Window focus = None;
         int revert_to = 0;
         XGetInputFocus(x, &focus, &revert_to);
         if (IsWithin(x, focus, owner))
             return;
-        // The events read meanwhile may tell of a change: the focus is
-        // asked again before any wait.
+        // The events read meanwhile may tell of a change: the owner and the
+        // focus are asked again before any wait.
         if (XPending(x) > 0) {
             while (XPending(x) > 0) {
                 XEvent event;

@@ -12,8 +12,10 @@
 // answered OK, and a box's text breaks to stay on the screen. On a desktop
 // with a window manager, the game's own box leaves a full-screen game full
 // screen and drawing, while another program taking the focus minimises it,
-// even right after the box; a second copy's box, of no window, is listed in
-// the taskbar.
+// even right after the box; the box of a minimised game, or of a window
+// that is minimised or unmapped while the box waits for it to have the
+// keyboard back, answers at once; a second copy's box, of no window, is
+// listed in the taskbar.
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/e2e/WindowManager.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -24,11 +26,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <thread>
@@ -112,6 +116,47 @@ protected:
                                       window.rect.height == CLIENT_HEIGHT);
         EXPECT_TRUE(over_game) << "the box does not belong to the game's window";
         EXPECT_EQ(bus.DelaysHeld(), 1);
+    }
+
+    // Starts the box program as the program starts it, its answer on
+    // descriptor 3, over the owner's X window (0 for none), leading a
+    // process group of its own, which the wait for its end kills. Answers
+    // its process id, 0 when it could not be started, and the reading end
+    // of its answer's pipe.
+    pid_t StartBoxProgram(unsigned long owner, const std::string &title, const std::string &text, int *answer_fd)
+    {
+        const std::string program = (fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM).string();
+        std::vector<std::string> env = ProgramEnvironment();
+        std::vector<char *> envp;
+        for (std::string &entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int answer_pipe[2];
+        if (pipe2(answer_pipe, O_CLOEXEC) != 0)
+            return 0;
+        const std::string parent = std::to_string(getpid());
+        const std::string owner_window = std::to_string(owner);
+        const char *argv[] = {MESSAGE_BOX_PROGRAM, parent.c_str(), owner_window.c_str(), "information", "ok",
+                              title.c_str(),       text.c_str(),   nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, answer_pipe[1], 3);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        pid_t box_program = 0;
+        const int spawned = posix_spawn(&box_program, program.c_str(), &actions, &attributes,
+                                        const_cast<char **>(argv), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(answer_pipe[1]);
+        if (spawned != 0) {
+            close(answer_pipe[0]);
+            return 0;
+        }
+        *answer_fd = answer_pipe[0];
+        return box_program;
     }
 
     pid_t Program()
@@ -229,37 +274,13 @@ TEST_F(MessageBoxE2eTest, ABoxGoesWithTheProgramThatShowedIt)
 // in that character's place alone. OK answers IDOK on its descriptor.
 TEST_F(MessageBoxE2eTest, TheBoxProgramShowsATitleAndATextThatReadLikeOptions)
 {
-    const std::string program = (fs::path(HW_PROGRAM).parent_path() / MESSAGE_BOX_PROGRAM).string();
-    std::vector<std::string> env = ProgramEnvironment();
-    std::vector<char *> envp;
-    for (std::string &entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
     Screen faces[2];
     for (int i = 0; i < 2; i++) {
         const std::string text = i == 0 ? "--display=:1" : "--display=:2";
         SCOPED_TRACE(text);
-        int answer_pipe[2];
-        ASSERT_EQ(pipe2(answer_pipe, O_CLOEXEC), 0);
-        const std::string parent = std::to_string(getpid());
-        const char *argv[] = {MESSAGE_BOX_PROGRAM, parent.c_str(), "0", "information", "ok", "--name=X",
-                              text.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, answer_pipe[1], 3);
-        // A group of its own, which the wait for its end kills.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        pid_t box_program = 0;
-        const int spawned = posix_spawn(&box_program, program.c_str(), &actions, &attributes,
-                                        const_cast<char **>(argv), envp.data());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        close(answer_pipe[1]);
-        ASSERT_EQ(spawned, 0) << program;
+        int answer_fd = -1;
+        const pid_t box_program = StartBoxProgram(0, "--name=X", text, &answer_fd);
+        ASSERT_NE(box_program, 0);
 
         XWindowDetails box;
         const bool shown = LoginManager::WaitFor([&] { return FindMessageBox(&box, &faces[i]); }, 30);
@@ -272,8 +293,8 @@ TEST_F(MessageBoxE2eTest, TheBoxProgramShowsATitleAndATextThatReadLikeOptions)
             m_display->Click(x, y);
         }
         int answer = 0;
-        const bool answered = shown && read(answer_pipe[0], &answer, sizeof(answer)) == sizeof(answer);
-        close(answer_pipe[0]);
+        const bool answered = shown && read(answer_fd, &answer, sizeof(answer)) == sizeof(answer);
+        close(answer_fd);
         const int exit_code = WaitForOtherExit(box_program, shown ? 30 : 0);
         ASSERT_TRUE(shown) << "no box was shown on this display";
         ASSERT_TRUE(answered);
@@ -607,6 +628,123 @@ TEST_F(MessageBoxDesktopE2eTest, AFullScreenGameLeftSoonAfterItsOwnBoxIsMinimise
         << "the play is not drawn once back";
     SaveScreen("MessageBoxFullScreenBackAfterTheBox");
     EXPECT_EQ(StopProgram(), 0);
+}
+
+// The player has minimised the game when the sleep comes: the failed save's
+// box comes over the desktop, and Return on it lets the sleep's delay go at
+// once. A minimised window never gets the keyboard back, so the box does not
+// wait for it to before it answers.
+TEST_F(MessageBoxDesktopE2eTest, TheBoxOfAMinimisedGameAnswersAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(false));
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    ASSERT_NO_FATAL_FAILURE(PlayWithASaveThatWillFail());
+    const std::vector<int> held = bus.HeldDelays();
+    ASSERT_EQ(held.size(), 1u);
+    ASSERT_TRUE(MinimiseWindow(m_display->Name(), GameWindow()));
+    // Iconic, and gone from the screen once the manager's animation of it is
+    // over: the desktop is left bare.
+    ASSERT_TRUE(LoginManager::WaitFor(
+        [&] {
+            Screen screen;
+            return GameIconic(true) && m_display->Capture(&screen) &&
+                   std::all_of(screen.pixels.begin(), screen.pixels.end(),
+                               [](uint32_t pixel) { return Brightness(pixel) == 0; });
+        },
+        WAIT_SECONDS))
+        << "the game was not minimised";
+    SaveScreen("MessageBoxMinimisedGame");
+
+    bus.EmitPrepareForSleep(true);
+    XWindowDetails box;
+    ASSERT_TRUE(WaitForMessageBox(&box)) << "no box said that the save failed";
+    EXPECT_EQ(box.title, "Problem Saving Game");
+    SaveScreen("MessageBoxMinimisedGameBox");
+    EXPECT_EQ(bus.DelaysHeld(), 1);
+
+    const auto pressed = std::chrono::system_clock::now();
+    Key("Return");
+    std::chrono::system_clock::time_point let_go;
+    ASSERT_TRUE(LoginManager::WaitFor(
+        [&] { return bus.Logged("delay " + std::to_string(held[0]) + " let go", &let_go); }, DELAY_LIMIT_SECONDS))
+        << ProgramLogTail();
+    const double seconds = std::chrono::duration<double>(let_go - pressed).count();
+    std::printf("From Return on the box to the delay let go: %.3f s\n", seconds);
+    // Well under the second the answer was held, with room for a busy machine.
+    EXPECT_LT(seconds, 0.8);
+    EXPECT_TRUE(WaitForNoMessageBox());
+    EXPECT_TRUE(ProcessGone(box.pid));
+
+    // Awake and brought back, the game draws the play.
+    bus.EmitPrepareForSleep(false);
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return ProgramLogLinesWith("Game::ComputerSleepingCB > 0") == 1; }, 20))
+        << ProgramLogTail();
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), GameWindow()));
+    EXPECT_TRUE(LoginManager::WaitFor([&] { return GameIconic(false); }, WAIT_SECONDS)) << "the game did not come back";
+    EXPECT_TRUE(WaitFor([](const Screen &now) { return LitPoints(now, 200, 150, 400, 270) == 64; }))
+        << "the play is not drawn once back";
+    SaveScreen("MessageBoxMinimisedGameBack");
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// The box program over a window that never takes the keyboard back, as a
+// window the player has left for another program: once answered, the box
+// holds its answer for the window's focus (the wait a full-screen game
+// needs) until its time is up. A window that goes out of the keyboard's
+// reach during that wait, minimised, unmapped, or marked minimised while it
+// stays mapped (iconic or hidden), has the answer at once.
+TEST_F(MessageBoxDesktopE2eTest, TheBoxProgramStopsWaitingForAnOwnerThatGoesOutOfReach)
+{
+    ASSERT_NO_FATAL_FAILURE(OnADesktop(false));
+    const struct {
+        const char *name;
+        void (OwnerWindow::*go)();
+    } cases[] = {
+        {"left as it is", nullptr},
+        {"minimised", &OwnerWindow::Minimise},
+        {"unmapped", &OwnerWindow::Unmap},
+        {"iconic, still mapped", &OwnerWindow::MarkIconic},
+        {"hidden, still mapped", &OwnerWindow::MarkHidden},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerWindow owner(m_display->Name());
+        ASSERT_TRUE(owner.Ok());
+        int answer_fd = -1;
+        const pid_t box_program = StartBoxProgram(owner.Id(), "Problem Saving Game", "Could not write.", &answer_fd);
+        ASSERT_NE(box_program, 0);
+        XWindowDetails box;
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return FindMessageBox(&box); }, WAIT_SECONDS)) << "no box was shown";
+        EXPECT_EQ(box.transient_for, owner.Id());
+        ASSERT_FALSE(owner.FocusWatched()) << "the box waits for its owner's focus before it is answered";
+        if (!c.go)
+            SaveScreen("MessageBoxOverAWindowThatTakesNoKeys");
+
+        const auto pressed = std::chrono::steady_clock::now();
+        Key("Return");
+        pollfd answer = {answer_fd, POLLIN, 0};
+        if (c.go) {
+            ASSERT_TRUE(LoginManager::WaitFor([&] { return owner.FocusWatched() || poll(&answer, 1, 0) > 0; },
+                                              PROMPT_SECONDS))
+                << "the box neither waited nor answered";
+            const auto gone = std::chrono::steady_clock::now();
+            (owner.*c.go)();
+            ASSERT_EQ(poll(&answer, 1, PROMPT_SECONDS * 1000), 1) << "no answer";
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gone).count();
+            std::printf("%s: from the owner's going to the answer: %.3f s\n", c.name, seconds);
+            EXPECT_LT(seconds, 0.8);
+        } else {
+            ASSERT_EQ(poll(&answer, 1, PROMPT_SECONDS * 1000), 1) << "no answer";
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+            std::printf("%s: from Return to the answer: %.3f s\n", c.name, seconds);
+            EXPECT_GE(seconds, 0.9) << "the box did not wait for its owner's focus";
+        }
+        int answered = 0;
+        EXPECT_EQ(read(answer_fd, &answered, sizeof(answered)), static_cast<ssize_t>(sizeof(answered)));
+        close(answer_fd);
+        EXPECT_EQ(answered, IDOK);
+        EXPECT_EQ(WaitForOtherExit(box_program), 0);
+    }
 }
 
 // A second copy of the game on the same per-user folder says so in a box of

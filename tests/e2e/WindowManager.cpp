@@ -251,6 +251,16 @@ bool ActivateWindow(const std::string &display_name, unsigned long window)
     return true;
 }
 
+bool MinimiseWindow(const std::string &display_name, unsigned long window)
+{
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return false;
+    const bool asked = XIconifyWindow(display, window, DefaultScreen(display)) != 0;
+    XCloseDisplay(display);
+    return asked;
+}
+
 OtherProgramWindow::OtherProgramWindow(const std::string &display_name)
 {
     m_display = XOpenDisplay(display_name.c_str());
@@ -278,6 +288,78 @@ OtherProgramWindow::~OtherProgramWindow()
 {
     if (m_display)
         XCloseDisplay(m_display);
+}
+
+OwnerWindow::OwnerWindow(const std::string &display_name) : m_display_name(display_name)
+{
+    m_display = XOpenDisplay(display_name.c_str());
+    if (!m_display)
+        return;
+    const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 200, 640, 400, 0, 0,
+                                              WhitePixel(m_display, 0));
+    XStoreName(m_display, window, "A box's owner");
+    XWMHints hints = {};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(m_display, window, &hints);
+    // Under the manager's frame and viewable. A manager that has only just
+    // taken the screen drops a request to map that comes while it starts:
+    // the request is made again until the window shows.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto next_request = std::chrono::steady_clock::now();
+    XWindowAttributes attributes = {};
+    while (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < end) {
+        if (std::chrono::steady_clock::now() >= next_request) {
+            XMapWindow(m_display, window);
+            XSync(m_display, False);
+            next_request += std::chrono::milliseconds(500);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (attributes.map_state == IsViewable)
+        m_window = window;
+}
+
+OwnerWindow::~OwnerWindow()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool OwnerWindow::FocusWatched()
+{
+    XWindowAttributes attributes = {};
+    return m_window && XGetWindowAttributes(m_display, m_window, &attributes) &&
+           (attributes.all_event_masks & FocusChangeMask) != 0;
+}
+
+void OwnerWindow::Minimise()
+{
+    MinimiseWindow(m_display_name, m_window);
+}
+
+void OwnerWindow::Unmap()
+{
+    XUnmapWindow(m_display, m_window);
+    XFlush(m_display);
+}
+
+void OwnerWindow::MarkIconic()
+{
+    const Atom wm_state = XInternAtom(m_display, "WM_STATE", False);
+    const long state[] = {IconicState, None};
+    XChangeProperty(m_display, m_window, wm_state, wm_state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(state), 2);
+    XFlush(m_display);
+}
+
+void OwnerWindow::MarkHidden()
+{
+    const Atom hidden = XInternAtom(m_display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&hidden), 1);
+    XFlush(m_display);
 }
 
 } // namespace e2e

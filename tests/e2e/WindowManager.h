@@ -69,6 +69,10 @@ unsigned long ActiveWindow(const std::string &display_name);
 // restored when minimised), as a click on its taskbar entry would.
 bool ActivateWindow(const std::string &display_name, unsigned long window);
 
+// Asks the window manager to minimise a window (WM_CHANGE_STATE to
+// Iconic), as a click on its frame's minimise button would.
+bool MinimiseWindow(const std::string &display_name, unsigned long window);
+
 // A window of another program on the desktop: shown, and given the focus
 // through the window manager, as a player's click on it or on its taskbar
 // entry would. It goes with the object.
@@ -83,6 +87,40 @@ public:
     bool Ok() const { return m_window != 0; }
 
 private:
+    _XDisplay *m_display = nullptr;
+    unsigned long m_window = 0;
+};
+
+// A window of the test's own that a message box can belong to: shown under
+// the manager's frame, it never takes the keyboard (its hints refuse it),
+// so a box that waits for its owner to have the keyboard back waits its
+// whole time, unless the window goes out of the keyboard's reach. It goes
+// with the object.
+class OwnerWindow {
+public:
+    explicit OwnerWindow(const std::string &display_name);
+    ~OwnerWindow();
+    OwnerWindow(const OwnerWindow &) = delete;
+    OwnerWindow &operator=(const OwnerWindow &) = delete;
+
+    // The window is shown.
+    bool Ok() const { return m_window != 0; }
+    unsigned long Id() const { return m_window; }
+    // Another client is told of the window's focus changes (a box waits
+    // for it to have the keyboard).
+    bool FocusWatched();
+    // Minimised through the manager, as a click on its frame would.
+    void Minimise();
+    // Taken off the screen by its program.
+    void Unmap();
+    // Marked minimised while it stays mapped, as a manager that keeps
+    // minimised windows mapped marks them: iconic (WM_STATE), or hidden
+    // (_NET_WM_STATE_HIDDEN).
+    void MarkIconic();
+    void MarkHidden();
+
+private:
+    std::string m_display_name;
     _XDisplay *m_display = nullptr;
     unsigned long m_window = 0;
 };
