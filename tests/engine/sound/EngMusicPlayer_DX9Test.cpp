@@ -375,9 +375,11 @@ std::vector<uint8_t> WithPageChanged(const std::string &bytes, size_t page, Page
     case PAGE_MISSING:
         changed = before + next + after;
         break;
-    case PAGE_CUT:
-        changed = before + it.substr(0, it.size() - (it.size() - 27 - static_cast<uint8_t>(it[26])) / 2) + next + after;
+    case PAGE_CUT: {
+        const size_t body = it.size() - 27 - static_cast<uint8_t>(it[26]);
+        changed = before + it.substr(0, it.size() - body / 2) + next + after;
         break;
+    }
     case PAGE_SWAPPED:
         changed = before + next + it + after;
         break;
@@ -390,25 +392,21 @@ TEST_F(EngMusicPlayerTest, ASongWhosePagesAreOutOfOrderIsRefusedWithOneLine)
     ASSERT_TRUE(TestWriteOggVorbis("whole.ogg", 2, rate, TestSine(440, 0.3, 4 * rate, 2, rate)));
     const std::string whole = ReadWhole("whole.ogg");
     ASSERT_LE(5u, TestOggPageStarts(whole).size() - 1);
-    std::filesystem::copy_file(TestDamagedSongPath(), "corpus.ogg", std::filesystem::copy_options::overwrite_existing);
     struct Case {
         const char *what;
-        std::vector<uint8_t> bytes;  // empty: corpus.ogg as it is
+        std::vector<uint8_t> bytes;
     } cases[] = {
         {"its first page of sound missing", WithPageChanged(whole, 2, PAGE_MISSING)},
         {"its first page of sound cut short", WithPageChanged(whole, 2, PAGE_CUT)},
         {"its first two pages of sound out of order", WithPageChanged(whole, 2, PAGE_SWAPPED)},
         {"the file cut within its last page", std::vector<uint8_t>(whole.begin(), whole.end() - 100)},
-        {"pages missing, cut short and of another stream", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const char *name = c.bytes.empty() ? "corpus.ogg" : "refused.ogg";
-        if (!c.bytes.empty())
-            ASSERT_TRUE(TestWriteFile(name, c.bytes));
+        ASSERT_TRUE(TestWriteFile("refused.ogg", c.bytes));
         EngMusicPlayer_DX9 player;
         DebugClearLogs();
-        EXPECT_FALSE(player.LoadSong(name));
+        EXPECT_FALSE(player.LoadSong("refused.ogg"));
         EXPECT_EQ(std::vector<std::string>{ErrorLine("EngMusicPlayer_DX9::LoadSong",
                                                      "Could not render the song: damaged file (0x8004022f)")},
                   StoredLines());

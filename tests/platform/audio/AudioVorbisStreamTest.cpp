@@ -244,12 +244,14 @@ TEST(AudioVorbisStreamTest, TheWalkChecksAtMostTwiceTheFileWhateverFalsePagesItH
         AudioOggSong walked = {};
         EXPECT_EQ(c.result, AudioWalkOggPages(file, &walked));
         std::fclose(file);
-        // Checked at most twice what was walked past and two whole pages.
+        // Checked at most twice what was walked past and two whole pages;
+        // a song alone, each of its pages once.
         EXPECT_LE(walked.checked, 2 * static_cast<int64_t>(c.bytes.size()) + 2 * 65307);
+        if (c.bytes == song)
+            EXPECT_EQ(static_cast<int64_t>(song.size()), walked.checked);
         if (c.result == AOR_OK) {
             EXPECT_EQ(30000, walked.frames);
             EXPECT_FALSE(walked.damaged);
-            EXPECT_GE(walked.checked, static_cast<int64_t>(song.size()));
         }
     }
 }
