@@ -25,12 +25,12 @@ struct AudioOggSong {
     int64_t checked;     // bytes the walk computed a checksum over
 };
 
-// Reads the file from where it stands to its end. Damaged: a page of a link
-// that does not follow the one before it, is cut short, skips a page of its
-// link or belongs to another stream in the middle of a link, a link that
-// does not start with a Vorbis identification header, a file of false pages
-// beyond the walk's budget (see AudioOggPages.cpp), or a file that starts
-// with the capture pattern but holds no page. Unsupported: a file with no
-// page and no capture pattern at its start, or a first link of more than
-// two channels or no rate.
+// Reads the file from its start, where it stands, to its end. Damaged: a
+// page of a link that does not follow the one before it, is cut short,
+// skips a page of its link or belongs to another stream in the middle of a
+// link, a link that does not start with a Vorbis identification header, a
+// file of false pages beyond the walk's budget (see AudioOggPages.cpp), or
+// a file that starts with the capture pattern but holds no page.
+// Unsupported: a file with no page and no capture pattern at its start, or
+// a first link of more than two channels or no rate.
 AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song);
