@@ -550,9 +550,9 @@ TEST_F(EngMusicPlayerTest, ASongThatGoesOnInAnotherFormatIsToldOnceAsItLoadsAndL
     EngMusicPlayer_DX9 player;
     DebugClearLogs();
     ASSERT_TRUE(player.LoadSong("then-mono.ogg"));
-    EXPECT_EQ(std::vector<std::string>{ErrorLine("EngMusicPlayer_DX9::LoadSong",
-                                                 "The song will stop early: it goes on in another format (0x00040242)")},
-              StoredLines());
+    const std::string told = ErrorLine("EngMusicPlayer_DX9::LoadSong",
+                                       "The song will stop early: it goes on in another format (0x00040242)");
+    EXPECT_EQ(std::vector<std::string>{told}, StoredLines());
     EXPECT_DOUBLE_EQ(30000.0 / rate, player.GetSongSize());
     ASSERT_TRUE(player.SetVolume(1.0f));
     player.PlayLooping();

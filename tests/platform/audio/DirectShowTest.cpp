@@ -1,7 +1,8 @@
 // The music graph over the mixer (manual mixing, no device): songs told by
 // their content, their length and position, the end event and its message,
-// a second song replacing the first, chained songs, and a song longer than
-// the memory its decoding may take.
+// a second song replacing the first, chained songs (rendered in part when a
+// link is of another format), and a song longer than the memory its
+// decoding may take.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DirectShow.h"
