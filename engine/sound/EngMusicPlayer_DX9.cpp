@@ -123,6 +123,10 @@ bool EngMusicPlayer_DX9::LoadSong(const wchar_t *file)
                    static_cast<unsigned>(result));
         return false;
     }
+    // It plays, but not as far as the file goes; told once, here.
+    if (result == VFW_S_PARTIAL_RENDER)
+        DebugError(where, "The song will stop early: it goes on in another format (0x%08x)",
+                   static_cast<unsigned>(result));
     return true;
 }
 

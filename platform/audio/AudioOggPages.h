@@ -1,20 +1,36 @@
 // A walk over an Ogg Vorbis file's pages, reading only their headers and
 // each link's identification header: the song's format and length without
 // decoding it, and the damage that shows in the pages' order.
+//
+// Pages are found as the decoder finds them: by their capture pattern
+// ("OggS") and their checksum, so bytes that are not a page (a tag before
+// the first page or after the last, zeros, junk between links) are skipped,
+// and a capture pattern inside them is not taken for a page.
 #pragma once
 
 #include "platform/audio/AudioSources.h"
 
+#include <cstdint>
 #include <cstdio>
 
 struct AudioOggSong {
     AudioFormat format;  // of the first link, as 16-bit samples
     long frames;         // of the links that share that format, up to the first that does not
+    long start;          // the first page's place in the file: the decoder starts there
+    // A page of the song fails its check. The decoder skips it, so the song
+    // ends early wherever its decoding ends; its frames are not counted.
+    bool damaged;
+    // A link of another format follows the song and ends it.
+    bool partial;
+    int64_t checked;     // bytes the walk computed a checksum over
 };
 
-// Reads the file from where it stands to its end. Damaged: a page that does
-// not follow the one before it, is cut short, skips a page of its link or
-// belongs to another stream in the middle of a link, or a link that does
-// not start with a Vorbis identification header. Unsupported: a first link
-// of more than two channels or no rate.
+// Reads the file from its start, where it stands, to its end. Damaged: a
+// page of a link that does not follow the one before it, is cut short,
+// skips a page of its link or belongs to another stream in the middle of a
+// link, a link that does not start with a Vorbis identification header, a
+// file of false pages beyond the walk's budget (see AudioOggPages.cpp), or
+// a file that starts with the capture pattern but holds no page.
+// Unsupported: a file with no page and no capture pattern at its start, or
+// a first link of more than two channels or no rate.
 AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song);

@@ -23,6 +23,7 @@ std::unique_ptr<AudioSource> AudioMakeMemorySource(const AudioFormat &format,
 
 enum AudioOpenResult {
     AOR_OK,
+    AOR_PARTIAL,      // opened, but it ends early: a later part is in a format that is not played
     AOR_DAMAGED,      // the file's structure is broken or cut short
     AOR_UNSUPPORTED,  // a well-formed file in a format that is not played
     AOR_NO_MEMORY,

@@ -38,7 +38,8 @@ struct Block {
 class VorbisStream final : public AudioSource {
 public:
     VorbisStream(FILE *file, const AudioOggSong &song)
-        : m_file(file), m_format(song.format), m_declared(song.frames), m_length(song.frames), m_open(false),
+        : m_file(file), m_format(song.format), m_declared(song.frames), m_first_page(song.start),
+          m_damaged(song.damaged), m_length(song.frames), m_open(false),
           m_head(0), m_count(0), m_used(0), m_decoder_next(0), m_target(0), m_generation(0), m_stop(false),
           m_broken(false), m_blocks(ring_blocks)
     {
@@ -155,13 +156,13 @@ private:
         return m_open;
     }
 
-    // On the decoder's thread: the file from its start again.
+    // On the decoder's thread: the song from its start again.
     bool Reopen()
     {
         if (m_open)
             ov_clear(&m_vorbis);
         m_open = false;
-        return std::fseek(m_file, 0, SEEK_SET) == 0 && OpenVorbis();
+        return std::fseek(m_file, m_first_page, SEEK_SET) == 0 && OpenVorbis();
     }
 
     // With the lock held.
@@ -256,7 +257,10 @@ private:
                 continue;
             m_decoding.start = at;
             m_decoding.frames = 0;
-            m_decoding.broken = broken;
+            // A song holding a page that fails its check ends early wherever
+            // it ends: the decoder may meet no hole there but the file's end
+            // (that page being the last) or the next link (it ending a link).
+            m_decoding.broken = broken || m_damaged;
             if (!Publish(generation))
                 continue;
             // A broken song plays no further; a whole one goes on from its start.
@@ -289,6 +293,8 @@ private:
     FILE *m_file;
     const AudioFormat m_format;
     const long m_declared;             // the length the pages give
+    const long m_first_page;           // where the decoder starts in the file
+    const bool m_damaged;              // a page of the song fails its check
     std::atomic<long> m_length;        // that, or where the decoding ended
     OggVorbis_File m_vorbis;           // the decoder's own once it runs
     bool m_open;
@@ -313,9 +319,9 @@ AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *so
 {
     if (!file)
         return AOR_DAMAGED;
-    AudioOggSong song = {{0, 0, AST_S16LE}, 0};
+    AudioOggSong song = {{0, 0, AST_S16LE}, 0, 0, false, false, 0};
     AudioOpenResult result = AudioWalkOggPages(file, &song);
-    if (result == AOR_OK && std::fseek(file, 0, SEEK_SET) != 0)
+    if (result == AOR_OK && std::fseek(file, song.start, SEEK_SET) != 0)
         result = AOR_DAMAGED;
     if (result != AOR_OK) {
         std::fclose(file);
@@ -327,7 +333,8 @@ AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *so
         return AOR_NO_MEMORY;
     }
     result = stream->Open();
-    if (result == AOR_OK)
-        *source = std::move(stream);
-    return result;
+    if (result != AOR_OK)
+        return result;
+    *source = std::move(stream);
+    return song.partial ? AOR_PARTIAL : AOR_OK;
 }

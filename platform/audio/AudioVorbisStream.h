@@ -11,11 +11,14 @@
 // forward. At the song's end the thread goes on from its start, so a
 // looping song comes round without waiting for it.
 //
-// Chained links of the first link's format play one after the other; a link
-// of another format ends the song there. Damage the page walk finds refuses
-// the song; damage found while decoding (a page whose check fails, a packet
-// that does not decode) ends it there for good: its length becomes the
-// frames played and it no longer moves (Seek fails, Broken is true).
+// The decoder starts at the song's first page; bytes that are not pages
+// (before it, between pages, after the last) are skipped. Chained links of
+// the first link's format play one after the other; a link of another
+// format ends the song there (the opening answers AOR_PARTIAL). Damage the
+// page walk finds in the pages' order refuses the song; damage within a
+// page (one whose check fails, a packet that does not decode) ends it where
+// the decoding ends, for good: its length becomes the frames played and it
+// no longer moves (Seek fails, Broken is true).
 #pragma once
 
 #include "platform/audio/AudioSources.h"

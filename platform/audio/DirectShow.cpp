@@ -30,6 +30,8 @@ HRESULT ResultOfOpen(AudioOpenResult result)
     switch (result) {
     case AOR_OK:
         return S_OK;
+    case AOR_PARTIAL:
+        return VFW_S_PARTIAL_RENDER;
     case AOR_UNSUPPORTED:
         return VFW_E_UNSUPPORTED_STREAM;
     case AOR_NO_MEMORY:
@@ -40,7 +42,8 @@ HRESULT ResultOfOpen(AudioOpenResult result)
     return VFW_E_INVALID_FILE_FORMAT;
 }
 
-// Reads a song file, telling its kind by its first bytes.
+// Reads a song file, telling its kind by its first bytes: a wave file's
+// header, else Ogg pages, which may follow other bytes (a tag).
 HRESULT OpenSong(LPCWSTR name, std::unique_ptr<AudioSource> *source)
 {
     FILE *file = AudioOpenFileW(name);
@@ -52,12 +55,9 @@ HRESULT OpenSong(LPCWSTR name, std::unique_ptr<AudioSource> *source)
         std::fclose(file);
         return VFW_E_UNSUPPORTED_STREAM;
     }
-    if (std::memcmp(magic, "OggS", 4) == 0)
-        return ResultOfOpen(AudioOpenVorbisFile(file, source));
     if (std::memcmp(magic, "RIFF", 4) == 0)
         return ResultOfOpen(AudioReadWaveFile(AudioMmioOpenFile(file), source));
-    std::fclose(file);
-    return VFW_E_UNSUPPORTED_STREAM;
+    return ResultOfOpen(AudioOpenVorbisFile(file, source));
 }
 
 class FilterGraph final : public IGraphBuilder,
@@ -136,7 +136,7 @@ public:
         std::lock_guard<std::mutex> lock(m_events_lock);
         m_events.clear();
         m_came_round = false;
-        return S_OK;
+        return result;
     }
 
     HRESULT Run() override

@@ -1,6 +1,8 @@
 // Music: the DirectShow subset the engine uses, a filter graph that renders
 // one music file (RIFF WAVE or Ogg Vorbis, told by its content) and plays it
 // through our mixer. Rendering a file into a graph replaces the song it held.
+// A chained Ogg song whose later link is in another format is rendered as far
+// as that link, with the success code VFW_S_PARTIAL_RENDER.
 //
 // When a song reaches its end the graph queues EC_COMPLETE and posts the
 // notify message to the notify window's queue; the song stays started,
@@ -32,6 +34,7 @@ typedef const wchar_t *LPCWSTR;
 #define EC_ERRORABORT 0x03
 #define EC_END_OF_SEGMENT 0x1C
 
+#define VFW_S_PARTIAL_RENDER ((HRESULT)0x00040242)
 #define VFW_E_NOT_FOUND ((HRESULT)0x80040216)
 #define VFW_E_INVALID_FILE_FORMAT ((HRESULT)0x8004022F)
 #define VFW_E_NO_AUDIO_HARDWARE ((HRESULT)0x80040256)
@@ -45,7 +48,8 @@ extern const GUID IID_IBasicAudio;
 extern const GUID IID_IMediaEventEx;
 
 struct IGraphBuilder : IUnknown {
-    // playlist must be null.
+    // playlist must be null. S_OK, or VFW_S_PARTIAL_RENDER for a song that
+    // ends early where it goes on in another format.
     virtual HRESULT RenderFile(LPCWSTR file, LPCWSTR playlist) = 0;
 
 protected:

@@ -1,7 +1,8 @@
 // The music player over the mixer run by hand: set-up and its window, songs
 // loaded and replaced, three songs at once at their own volumes, moving in a
-// song, the end of a song travelling as a window message to the player, and
-// a looping song coming round sample for sample whatever the callback size.
+// song, the end of a song travelling as a window message to the player, a
+// looping song coming round sample for sample whatever the callback size,
+// and the one line for each song refused or ending early.
 #include "engine/sound/EngMusicPlayer_DX9.h"
 #include "engine/core/EngDebug.h"
 #include "engine/sound/EngSound.h"
@@ -358,6 +359,60 @@ bool StartAtPlace(EngMusicPlayer_DX9 &player, const char *file, double place)
     return player.SetSongPosition(player.GetSongSize() * place);
 }
 
+// An Ogg file's bytes with one of its pages removed, cut short by half its
+// body, or put after the page that followed it.
+enum PageChange { PAGE_MISSING, PAGE_CUT, PAGE_SWAPPED };
+
+std::vector<uint8_t> WithPageChanged(const std::string &bytes, size_t page, PageChange change)
+{
+    const std::vector<size_t> starts = TestOggPageStarts(bytes);
+    const std::string before = bytes.substr(0, starts[page]),
+                      it = bytes.substr(starts[page], starts[page + 1] - starts[page]),
+                      next = bytes.substr(starts[page + 1], starts[page + 2] - starts[page + 1]),
+                      after = bytes.substr(starts[page + 2]);
+    std::string changed;
+    switch (change) {
+    case PAGE_MISSING:
+        changed = before + next + after;
+        break;
+    case PAGE_CUT: {
+        const size_t body = it.size() - 27 - static_cast<uint8_t>(it[26]);
+        changed = before + it.substr(0, it.size() - body / 2) + next + after;
+        break;
+    }
+    case PAGE_SWAPPED:
+        changed = before + next + it + after;
+        break;
+    }
+    return std::vector<uint8_t>(changed.begin(), changed.end());
+}
+
+TEST_F(EngMusicPlayerTest, ASongWhosePagesAreOutOfOrderIsRefusedWithOneLine)
+{
+    ASSERT_TRUE(TestWriteOggVorbis("whole.ogg", 2, rate, TestSine(440, 0.3, 4 * rate, 2, rate)));
+    const std::string whole = ReadWhole("whole.ogg");
+    ASSERT_LE(5u, TestOggPageStarts(whole).size() - 1);
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"its first page of sound missing", WithPageChanged(whole, 2, PAGE_MISSING)},
+        {"its first page of sound cut short", WithPageChanged(whole, 2, PAGE_CUT)},
+        {"its first two pages of sound out of order", WithPageChanged(whole, 2, PAGE_SWAPPED)},
+        {"the file cut within its last page", std::vector<uint8_t>(whole.begin(), whole.end() - 100)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TestWriteFile("refused.ogg", c.bytes));
+        EngMusicPlayer_DX9 player;
+        DebugClearLogs();
+        EXPECT_FALSE(player.LoadSong("refused.ogg"));
+        EXPECT_EQ(std::vector<std::string>{ErrorLine("EngMusicPlayer_DX9::LoadSong",
+                                                     "Could not render the song: damaged file (0x8004022f)")},
+                  StoredLines());
+    }
+}
+
 TEST_F(EngMusicPlayerTest, ADamagedSongIsRefusedWithOneLineAndTheMusicPlaysOn)
 {
     std::filesystem::create_directories("Music");
@@ -419,35 +474,61 @@ TEST_F(EngMusicPlayerTest, AnOggSongMovedToHalfItsLengthPlaysOnFromThereAndComes
 TEST_F(EngMusicPlayerTest, ASongDamagedWithinAPageStopsThereForGoodWithOneLine)
 {
     std::vector<float> song = WriteOggSong("whole.ogg", 4 * rate);
-    // Its second page of sound fails its check: its pages are in order, so
-    // it opens, but its decoding stops there.
-    ASSERT_LE(6u, TestOggPageStarts(ReadWhole("whole.ogg")).size());
-    ASSERT_TRUE(TestWriteFile("damaged.ogg", TestWithOggPageDamaged(ReadWhole("whole.ogg"), 3)));
+    // A page fails its check: its pages are in order, so it opens, but its
+    // decoding stops there.
+    const std::string whole = ReadWhole("whole.ogg");
+    const size_t pages = TestOggPageStarts(whole).size() - 1;
+    ASSERT_LE(5u, pages);
+    ASSERT_TRUE(TestWriteFile("damaged-middle.ogg", TestWithOggPageDamaged(whole, 3)));
+    ASSERT_TRUE(TestWriteFile("damaged-last.ogg", TestWithOggPageDamaged(whole, pages - 1)));
+    std::filesystem::copy_file(std::filesystem::path(TestDamagedSongPath()).parent_path() / "damaged-page-body.ogg",
+                               "damaged-corpus.ogg", std::filesystem::copy_options::overwrite_existing);
     const std::string stopped =
         ErrorLine("EngMusicPlayer_DX9::HandleEvents", "The song stopped early: damaged file (0x8004022f)");
     struct Case {
         const char *what;
+        const char *file;
         double place;  // of the song's length, where it starts
-    } cases[] = {{"played from its start", 0.0}, {"moved to half its length, past the damage", 0.5}};
+        long length;   // in frames once it stopped; 0: shorter than the whole song
+    } cases[] = {
+        {"its second page of sound, played from its start", "damaged-middle.ogg", 0.0, 0},
+        {"its second page of sound, moved to half its length, past the damage", "damaged-middle.ogg", 0.5, 0},
+        // The decoder meets the file's end there, not a hole.
+        {"its last page, played from its start", "damaged-last.ogg", 0.0, 0},
+        {"its last page, moved to half its length", "damaged-last.ogg", 0.5, 0},
+        {"the last of the corpus's song's pages", "damaged-corpus.ogg", 0.0, 72256},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        const bool ours = c.length == 0;  // the song is whole.ogg damaged
         EngMusicPlayer_DX9 player;
         DebugClearLogs();
-        ASSERT_TRUE(StartAtPlace(player, "damaged.ogg", c.place)) << LastStored();
+        ASSERT_TRUE(StartAtPlace(player, c.file, c.place)) << LastStored();
         ASSERT_TRUE(player.SetVolume(1.0f));
-        EXPECT_DOUBLE_EQ(4.0, player.GetSongSize());
+        const double size = player.GetSongSize();
+        const long from = std::lround(player.GetSongPosition() * rate);
         int messages = 0;
-        std::vector<float> heard = PlayCallbacks(2 * rate, 2048, &messages);
+        std::vector<float> heard = PlayCallbacks(5 * rate, 2048, &messages);
         EXPECT_EQ(1, messages);
         EXPECT_EQ(std::vector<std::string>{stopped}, StoredLines());
         // It ends where the damage is: what came before it as it was, silence after.
         const double length = player.GetSongSize();
-        EXPECT_GT(length, 0.5);
-        EXPECT_LT(length, 2.0);
+        if (ours) {
+            EXPECT_GT(length, 0.5);
+            EXPECT_LT(length, 4.0);
+        } else {
+            EXPECT_DOUBLE_EQ(static_cast<double>(c.length) / rate, length);
+        }
+        EXPECT_LE(length, size);
         EXPECT_DOUBLE_EQ(length, player.GetSongPosition());
         EXPECT_FALSE(player.IsPositionBeforeEnd());
-        const size_t played = c.place == 0.0 ? 2 * static_cast<size_t>(std::lround(length * rate)) : 0;
-        EXPECT_EQ(-1, FirstDifference(heard, std::vector<float>(song.begin(), song.begin() + played), false));
+        const size_t end = 2 * static_cast<size_t>(std::lround(length * rate));
+        if (ours && 2 * static_cast<size_t>(from) < end) {
+            std::vector<float> played(song.begin() + 2 * from, song.begin() + static_cast<long>(end));
+            EXPECT_EQ(-1, FirstDifference(heard, played, false));
+        } else if (ours) {
+            EXPECT_EQ(-1, FirstDifference(heard, {}, false));
+        }
         // Moved back or played again, it stays at its end, silent, telling nothing more.
         ASSERT_TRUE(player.SetSongPosition(0.0));
         player.PlayLooping();
@@ -457,6 +538,31 @@ TEST_F(EngMusicPlayerTest, ASongDamagedWithinAPageStopsThereForGoodWithOneLine)
         EXPECT_EQ(1u, StoredLines().size());
         EXPECT_DOUBLE_EQ(length, player.GetSongPosition());
     }
+}
+
+TEST_F(EngMusicPlayerTest, ASongThatGoesOnInAnotherFormatIsToldOnceAsItLoadsAndLoopsAsFarAsThat)
+{
+    std::vector<float> song = WriteOggSong("one.ogg", 30000);
+    ASSERT_EQ(2u * 30000, song.size());
+    ASSERT_TRUE(TestWriteOggVorbis("mono.ogg", 1, rate / 2, TestSine(550, 0.3, 9000, 1, rate / 2), 3));
+    const std::string both = ReadWhole("one.ogg") + ReadWhole("mono.ogg");
+    ASSERT_TRUE(TestWriteFile("then-mono.ogg", std::vector<uint8_t>(both.begin(), both.end())));
+    EngMusicPlayer_DX9 player;
+    DebugClearLogs();
+    ASSERT_TRUE(player.LoadSong("then-mono.ogg"));
+    const std::string told = ErrorLine("EngMusicPlayer_DX9::LoadSong",
+                                       "The song will stop early: it goes on in another format (0x00040242)");
+    EXPECT_EQ(std::vector<std::string>{told}, StoredLines());
+    EXPECT_DOUBLE_EQ(30000.0 / rate, player.GetSongSize());
+    ASSERT_TRUE(player.SetVolume(1.0f));
+    player.PlayLooping();
+    const int total = 3 * 30000 + 1500;
+    int messages = 0;
+    std::vector<float> heard = PlayCallbacks(total, 2048, &messages);
+    EXPECT_EQ(-1, FirstDifference(heard, song, true));
+    EXPECT_EQ(3, messages);
+    EXPECT_EQ(1u, StoredLines().size());
+    EXPECT_TRUE(player.IsPositionBeforeEnd());
 }
 
 TEST_F(EngMusicPlayerTest, MovingALoopingSongToItsStartOutsideItsEndMessageStillMovesIt)

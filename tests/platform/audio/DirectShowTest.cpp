@@ -1,7 +1,8 @@
 // The music graph over the mixer (manual mixing, no device): songs told by
 // their content, their length and position, the end event and its message,
-// a second song replacing the first, chained songs, and a song longer than
-// the memory its decoding may take.
+// a second song replacing the first, chained songs (rendered in part when a
+// link is of another format), and a song longer than the memory its
+// decoding may take.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DirectShow.h"
@@ -123,12 +124,12 @@ protected:
         return length;
     }
 
-    // The song rendered and played to its end in the device's callbacks;
-    // what was heard, and the events queued meanwhile.
-    std::vector<float> PlayWhole(const wchar_t *name, std::vector<long> *events)
+    // The song rendered (with the result given) and played to its end in
+    // the device's callbacks; what was heard, and the events queued meanwhile.
+    std::vector<float> PlayWhole(const wchar_t *name, std::vector<long> *events, HRESULT rendered = S_OK)
     {
         std::vector<float> heard;
-        EXPECT_EQ(S_OK, m_graph->RenderFile(name, nullptr));
+        EXPECT_EQ(rendered, m_graph->RenderFile(name, nullptr));
         const long frames = std::lround(Duration() * rate);
         EXPECT_EQ(S_OK, m_control->Run());
         for (long done = 0; done < frames + 3 * AUDIO_OUTPUT_CALLBACK_FRAMES; done += AUDIO_OUTPUT_CALLBACK_FRAMES) {
@@ -174,6 +175,8 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
     compressed.format_tag = 2;
     compressed.data = TestPcm16Constant(1, 100, 1);
     ASSERT_TRUE(TestWriteFile("cut.ogg", ogg_start));
+    std::string tagged = std::string("ID3\x04\0\0\0\0\0\x10", 10) + "hive watcher 01" + '\0' + ogg;
+    ASSERT_TRUE(TestWriteFile("tagged.dat", std::vector<uint8_t>(tagged.begin(), tagged.end())));
     ASSERT_TRUE(TestWriteFile("holed.ogg", holed));
     std::filesystem::copy_file(TestDamagedSongPath(), "damaged.ogg", std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(TestWriteFile("cut.wav", TestWaveBytes(cut)));
@@ -187,6 +190,7 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
         double duration;
     } cases[] = {
         {L"ogg.dat", S_OK, 0.5},
+        {L"tagged.dat", S_OK, 0.5},  // Ogg pages after a tag
         {L"wave.dat", S_OK, 0.5},
         {L"long.dat", S_OK, 4.0},
         {L"missing.ogg", VFW_E_NOT_FOUND, 0},
@@ -322,17 +326,19 @@ TEST_F(DirectShowTest, AChainedSongPlaysWholeAndALinkOfAnotherFormatEndsIt)
         const char *name;
         std::vector<std::string> links;
         std::vector<float> song;
+        HRESULT rendered;
     } cases[] = {
-        {"chained.ogg", {"one.ogg", "two.ogg"}, both},
-        {"then-mono.ogg", {"one.ogg", "two.ogg", "mono.ogg"}, both},  // the mono link ends the song
-        {"mono-between.ogg", {"one.ogg", "mono.ogg", "two.ogg"}, one},
+        {"chained.ogg", {"one.ogg", "two.ogg"}, both, S_OK},
+        // The mono link ends the song; rendering it says so.
+        {"then-mono.ogg", {"one.ogg", "two.ogg", "mono.ogg"}, both, VFW_S_PARTIAL_RENDER},
+        {"mono-between.ogg", {"one.ogg", "mono.ogg", "two.ogg"}, one, VFW_S_PARTIAL_RENDER},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Join(c.name, c.links));
         const std::wstring name(c.name, c.name + std::strlen(c.name));
         events.clear();
-        std::vector<float> heard = PlayWhole(name.c_str(), &events);
+        std::vector<float> heard = PlayWhole(name.c_str(), &events, c.rendered);
         EXPECT_DOUBLE_EQ(static_cast<double>(c.song.size() / 2) / rate, Duration());
         EXPECT_TRUE(heard == c.song);
         EXPECT_EQ(std::vector<long>{EC_COMPLETE}, events);
