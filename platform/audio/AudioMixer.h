@@ -55,6 +55,10 @@ public:
     // Waits until Read has something to answer but AUDIO_SOURCE_WAITING;
     // false when that does not come within seconds.
     virtual bool WaitReady() { return true; }
+    // Tests: waits until all the source keeps decoded ahead is there (or
+    // its end, where damage ends it); false when that does not come within
+    // seconds.
+    virtual bool WaitAheadForTests() { return true; }
 };
 
 class AudioMixer;

@@ -167,6 +167,12 @@ public:
     bool WaitReady() override
     {
         std::unique_lock<std::mutex> lock(m_lock);
+        return m_ready.wait_for(lock, ready_wait, [this] { return m_count > 0; });
+    }
+
+    bool WaitAheadForTests() override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
         return m_ready.wait_for(lock, ready_wait, [this] {
             if (m_count == m_ring_blocks)
                 return true;

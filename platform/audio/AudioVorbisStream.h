@@ -29,9 +29,7 @@
 // The song decoded ahead of the mixer, at the song's own rate.
 const long AUDIO_STREAM_AHEAD_SECONDS = 2;
 
-// The file is taken over (closed in every case). The source's WaitReady
-// waits until the whole margin is decoded (or the song's end, where damage
-// ends it).
+// The file is taken over (closed in every case).
 AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *source);
 
 // Tests: while held, the songs' decoders hand the mixer nothing more (at

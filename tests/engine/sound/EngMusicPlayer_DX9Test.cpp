@@ -511,8 +511,8 @@ TEST_F(EngMusicPlayerTest, AMessageLeftForAPlayerThatIsGoneIsHarmless)
     EXPECT_EQ(1, PumpMusicMessages());
 }
 
-// The song's decoder held back once its margin is decoded, as on a machine
-// too busy to give it a core: the first mix the song waits in is logged at
+// The song's decoder held back once the song is heard, as on a machine too
+// busy to give it a core: the first mix the song waits in is logged at
 // once; later waits gather and are logged at most once a minute with their
 // count, and the count not yet told when the player lets its song go.
 TEST_F(EngMusicPlayerTest, ASongThatWaitsForItsDecoderIsLoggedAtOnceThenAtMostOnceAMinute)

@@ -115,7 +115,7 @@ TEST(AudioVorbisStreamTest, TheDecoderKeepsTwoSecondsAheadAtTheSongsOwnRate)
             song.insert(song.end(), block_samples.begin(), block_samples.begin() + c.channels * got);
         ASSERT_EQ(static_cast<size_t>(c.channels * frames), song.size());
 
-        ASSERT_TRUE(source->WaitReady());
+        ASSERT_TRUE(source->WaitAheadForTests());
         std::vector<int16_t> heard;
         {
             TestHeldDecoders held;
@@ -303,10 +303,10 @@ TEST(AudioVorbisStreamPriorityTest, ASongsDecoderRunsAtTheMixingThreadsPriority)
             ASSERT_TRUE(source && source->WaitReady());
         } else {
             // Woken by the room a read makes, the decoder takes the priority
-            // before its next block.
+            // before its next block, and fills its margin again.
             int16_t samples[2 * 1024];
             ASSERT_EQ(1024, source->Read(samples, 1024));
-            ASSERT_TRUE(source->WaitReady());
+            ASSERT_TRUE(source->WaitAheadForTests());
         }
         EXPECT_EQ(device.Priority().nice, DecodersNice());
     }

@@ -274,10 +274,10 @@ TEST_F(DirectShowTest, ASongThatEndsPostsOneMessageAndQueuesOneEvent)
     EXPECT_EQ(S_OK, m_event->GetEvent(&code, &param1, &param2, 0));
 }
 
-// The song's decoder given no core, after its margin was decoded: the song
-// plays those two seconds, then falls silent at its place. The mixes it
-// waits in queue one EC_STARVATION that counts them, with one message, until
-// the event is taken. Moved while its decoder is held, it waits for its new
+// The song's decoder given no core once the song is heard: the song plays
+// what was decoded, then falls silent at its place. The mixes it waits in
+// queue one EC_STARVATION that counts them, with one message, until the
+// event is taken. Moved while its decoder is held, it waits for its new
 // place without such an event. Its decoder running again, it goes on from
 // where it stopped.
 TEST_F(DirectShowTest, ASongWhoseDecoderFallsBehindQueuesOneStarvationEventCountingTheMixesItWaited)
@@ -307,17 +307,17 @@ TEST_F(DirectShowTest, ASongWhoseDecoderFallsBehindQueuesOneStarvationEventCount
 
     TestHeldDecoders held;
     mixer->SetWaitForSources(false);
-    long mixed = 1000;
-    for (; mixed + 2048 <= 2 * rate; mixed += 2048)
-        Mix(2048);
-    EXPECT_EQ(0, mixer->GetSourceWaits());
-    EXPECT_NEAR(static_cast<double>(mixed) / rate, Position(), 1e-9);
-    for (int i = 0; i < 8; i++)
+    // At most the two seconds it keeps ahead, and the block in the
+    // decoder's hand, are heard.
+    const int mixes = 2 * rate / 2048 + 8;
+    for (int i = 0; i < mixes; i++)
         Mix(2048);
     const long waits = mixer->GetSourceWaits();
     EXPECT_GE(waits, 6);
     const double stopped_at = Position();
-    EXPECT_LT(stopped_at, static_cast<double>(mixed + 8 * 2048) / rate);
+    // Where it fell silent, within the first mix that waited.
+    EXPECT_GE(stopped_at, (1000.0 + (mixes - waits) * 2048) / rate);
+    EXPECT_LT(stopped_at, (1000.0 + (mixes - waits + 1) * 2048) / rate);
     EXPECT_EQ(1, CountMusicMessages(window, 77));
     ASSERT_EQ(S_OK, m_event->GetEvent(&code, &param1, &param2, 0));
     EXPECT_EQ(EC_STARVATION, code);
