@@ -124,19 +124,18 @@ std::string ThreadScheduling(const std::string &name)
         std::ifstream stat(task.path() / "stat");
         std::string line;
         std::getline(stat, line);
-        // After the name in parentheses come the state and then numbers from
-        // the fourth field on: the nice value is the 19th field, the realtime
-        // priority the 40th and the policy the 41st.
+        // The fields after the name in parentheses, from the third (the
+        // state) on: the nice value is the 19th field, the realtime priority
+        // the 40th and the policy the 41st.
         const size_t paren = line.rfind(')');
         std::istringstream fields(paren == std::string::npos ? std::string() : line.substr(paren + 2));
-        std::string state;
-        fields >> state;
-        std::vector<long> value;
-        long number;
-        while (value.size() < 38 && fields >> number)
-            value.push_back(number);
-        if (value.size() == 38)
-            return SchedulingText(static_cast<int>(value[37]), static_cast<int>(value[36]), static_cast<int>(value[15]));
+        std::vector<std::string> value;
+        std::string field;
+        while (value.size() < 39 && fields >> field)
+            value.push_back(field);
+        if (value.size() == 39)
+            return SchedulingText(std::atoi(value[38].c_str()), std::atoi(value[37].c_str()),
+                                  std::atoi(value[16].c_str()));
     }
     return "not found";
 }

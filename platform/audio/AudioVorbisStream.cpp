@@ -70,6 +70,7 @@ public:
                 m_stop = true;
             }
             m_decoder_wake.notify_all();
+            // A decoder held by a test sees the stop under the hold's lock.
             {
                 std::lock_guard<std::mutex> hold(hold_lock);
             }

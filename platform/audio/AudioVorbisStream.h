@@ -1,12 +1,12 @@
 // Ogg Vorbis songs decoded while they play. Opening one walks its pages for
 // its format and length and reads its first link's headers; the decoding
 // runs on a thread of the song's own, which keeps two seconds of the song
-// decoded ahead of the mixer, so a machine too busy to give it a core for
-// that long is heard before the song waits for it. The thread runs at the
-// mixing thread's priority where the system allows it (see AudioOutput.h).
-// Neither the opening thread nor the mixer's decodes, and the memory a song
-// takes does not grow with its length: its two seconds as 16-bit samples
-// (352 KB for 44.1 kHz stereo), and no more than those of 192 kHz.
+// decoded ahead of the mixer: the song plays on through two seconds in which
+// a busy machine gives that thread no core. The thread runs at the mixing
+// thread's priority where the system allows it (see AudioOutput.h). Neither
+// the opening thread nor the mixer's decodes, and the memory a song takes
+// does not grow with its length: its two seconds as 16-bit samples (352 KB
+// for 44.1 kHz stereo), and never more than two seconds of 192 kHz.
 //
 // Moving in the song is done on that thread too, without the decoder's own
 // seek (which can crash on damaged data): a move ahead decodes forward to
