@@ -55,12 +55,6 @@ static bool mixing_priority_known = false;
 // The reading whose refusal has been told.
 static unsigned mixing_priority_refusal_told = 0;
 
-static bool IsRealtime(int policy)
-{
-    policy &= ~SCHED_RESET_ON_FORK;
-    return policy == SCHED_FIFO || policy == SCHED_RR;
-}
-
 // The calling thread's scheduling.
 static bool ReadThreadPriority(AudioThreadPriority *priority)
 {
@@ -76,23 +70,14 @@ static bool ReadThreadPriority(AudioThreadPriority *priority)
     return true;
 }
 
-// Gives the calling thread that scheduling; 0, or the reason it was refused.
-static int TakeThreadPriority(const AudioThreadPriority &priority)
+// Gives the calling thread that thread's nice value; 0, or the reason it was
+// refused. A realtime policy is not taken: a decoder may work for seconds on
+// end (a move decodes forward from the song's start), and under a realtime
+// policy that could starve a core, or overrun the limit on realtime CPU time
+// that comes with RealtimeKit's grants, which kills the process.
+static int TakeNiceValue(const AudioThreadPriority &priority)
 {
-    int policy = SCHED_OTHER;
-    sched_param param = {};
-    if (pthread_getschedparam(pthread_self(), &policy, &param) != 0)
-        return ESRCH;
-    if (policy != priority.policy || param.sched_priority != priority.realtime) {
-        param.sched_priority = priority.realtime;
-        const int error = pthread_setschedparam(pthread_self(), priority.policy, &param);
-        if (error != 0)
-            return error;
-    }
-    // Under a realtime policy the nice value has no say.
-    if (!IsRealtime(priority.policy) && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority.nice) != 0)
-        return errno;
-    return 0;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority.nice) == 0 ? 0 : errno;
 }
 
 static void ReadMixingPriority()
@@ -292,7 +277,7 @@ bool AudioOutputFollowMixingPriority(unsigned *followed)
     }
     if (!known)
         return true;
-    const int error = TakeThreadPriority(priority);
+    const int error = TakeNiceValue(priority);
     if (error == 0)
         return true;
     bool tell;
@@ -305,16 +290,10 @@ bool AudioOutputFollowMixingPriority(unsigned *followed)
         char reason[128];
         const char *why = strerror_r(error, reason, sizeof(reason));
         char text[256];
-        if (IsRealtime(priority.policy))
-            std::snprintf(text, sizeof(text),
-                          "A song's decoder could not take the sound thread's realtime priority %d (%s); it decodes "
-                          "at normal priority",
-                          priority.realtime, why);
-        else
-            std::snprintf(text, sizeof(text),
-                          "A song's decoder could not take the sound thread's nice value %d (%s); it decodes at "
-                          "normal priority",
-                          priority.nice, why);
+        std::snprintf(text, sizeof(text),
+                      "A song's decoder could not take the sound thread's nice value %d (%s); it decodes at normal "
+                      "priority",
+                      priority.nice, why);
         Report(text);
     }
     return false;

@@ -12,10 +12,10 @@
 // The device's mixing thread is SDL's, which raises its own priority where
 // the system lets it (on Linux a nice value of -20 through setpriority, else
 // whatever RealtimeKit grants). The output reads what that thread got at its
-// first mix after each opening; a song's decoder thread takes the same
-// (AudioOutputFollowMixingPriority), so a busy machine starves the decoder
-// no sooner than the mixing. Where the system refuses the decoder that
-// priority, it decodes at its own, with one line through the report
+// first mix after each opening; a song's decoder thread takes the same nice
+// value (AudioOutputFollowMixingPriority), so a busy machine starves the
+// decoder no sooner than the mixing. Where the system refuses the decoder
+// that value, it decodes at its own, with one line through the report
 // callback for each opening of the device.
 //
 // Tests may switch the output to manual mixing before any user exists: no
@@ -57,8 +57,8 @@ struct AudioThreadPriority {
 // (one at the first mix after each opening of the device), or 0 while no
 // device is open or its thread has not mixed yet.
 unsigned AudioOutputGetMixingPriority(AudioThreadPriority *priority);
-// Gives the calling thread the mixing thread's priority when a reading newer
-// than the one noted in *followed (0 at first) is there, and notes it.
-// Returns false only when the system refused it; the thread then keeps its
-// own.
+// Gives the calling thread the mixing thread's nice value (never its
+// realtime policy, if it has one) when a reading newer than the one noted in
+// *followed (0 at first) is there, and notes it. Returns false only when the
+// system refused it; the thread then keeps its own.
 bool AudioOutputFollowMixingPriority(unsigned *followed);

@@ -3,7 +3,7 @@
 // runs on a thread of the song's own, which keeps two seconds of the song
 // decoded ahead of the mixer: the song plays on through two seconds in which
 // a busy machine gives that thread no core. The thread runs at the mixing
-// thread's priority where the system allows it (see AudioOutput.h). Neither
+// thread's nice value where the system allows it (see AudioOutput.h). Neither
 // the opening thread nor the mixer's decodes, and the memory a song takes
 // does not grow with its length: its two seconds as 16-bit samples (352 KB
 // for 44.1 kHz stereo), and never more than two seconds of 192 kHz.
