@@ -317,7 +317,8 @@ TEST_F(EngMusicPlayerTest, ALoopingSongComesRoundWithoutAGapAndASongPlayedOnceSt
         {"Loops/short.wav", 700, 1024, false},    // a join in every callback
         {"Loops/part.wav", 5000, 2048, false},
         {"Loops/song.ogg", 6000, 1024, true},     // the decoder moved back to its start
-        {"Loops/long.ogg", 3 * AUDIO_STREAM_AHEAD_SECONDS * rate + 777, 2048, true},  // longer than the decoder keeps ahead
+        // longer than the decoder keeps ahead
+        {"Loops/long.ogg", 3 * AUDIO_STREAM_AHEAD_SECONDS * rate + 777, 2048, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " in callbacks of " << c.callback);
@@ -398,7 +399,8 @@ TEST_F(EngMusicPlayerTest, ADamagedSongIsRefusedWithOneLineAndTheMusicPlaysOn)
 
 TEST_F(EngMusicPlayerTest, AnOggSongMovedToHalfItsLengthPlaysOnFromThereAndComesRoundSampleForSample)
 {
-    const int frames = 3 * AUDIO_STREAM_AHEAD_SECONDS * rate + 777, half = frames / 2 + 1;  // moved to the nearest frame
+    // Moved to the nearest frame.
+    const int frames = 3 * AUDIO_STREAM_AHEAD_SECONDS * rate + 777, half = frames / 2 + 1;
     std::vector<float> song = WriteOggSong("half.ogg", frames);
     ASSERT_EQ(2u * frames, song.size());
     // From half the length on, then the whole song again, and again.
@@ -565,8 +567,8 @@ TEST_F(EngMusicPlayerTest, ASongThatWaitsForItsDecoderIsLoggedAtOnceThenAtMostOn
     EXPECT_GE(told, 10);
     player.Destroy();
     ASSERT_EQ(lines.size() + 1, StoredLines().size());
-    EXPECT_NE(std::string::npos, StoredLines().back().find(where + "The song waited for its decoder: 2 times in the last 9 s"))
-        << StoredLines().back();
+    const std::string last = where + "The song waited for its decoder: 2 times in the last 9 s";
+    EXPECT_NE(std::string::npos, StoredLines().back().find(last)) << StoredLines().back();
 }
 
 // A song waits for its decoder to reach its place after it starts and after

@@ -379,7 +379,8 @@ TEST(AudioVorbisStreamPriorityTest, ADecoderRefusedThatPriorityDecodesAtItsOwnAn
     }
     std::lock_guard<std::mutex> lock(reports_lock);
     ASSERT_EQ(1u, reports.size());
-    EXPECT_EQ("A song's decoder could not take the sound thread's nice value " + std::to_string(device.Priority().nice) +
+    const std::string nice = std::to_string(device.Priority().nice);
+    EXPECT_EQ("A song's decoder could not take the sound thread's nice value " + nice +
                   " (Permission denied); it decodes at normal priority",
               reports[0]);
 }
