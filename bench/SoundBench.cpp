@@ -7,9 +7,10 @@
 // has of its own. It prints each one with its time and length, and their
 // count and total; the samples at or past full scale (a clipped mix); and
 // the latency of a sound, from the request to play it to its first sample
-// in the recording, median and worst; and how many times the song's decoder
-// thread was behind the mixer (each a mix the song fell silent in, which a
-// dropout with no effect playing would show).
+// in the recording, median and worst; how many times the song's decoder
+// thread was behind the mixer once the song was heard (each a mix the song
+// fell silent in, which a dropout with no effect playing would show); and
+// the scheduling the device's mixing thread and the song's decoder ran at.
 //
 // The latency is taken from a probe: once a second the bench plays a burst
 // of noise of its own through an effect of the same kind as the game's, and
@@ -53,10 +54,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <random>
 #include <vector>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +97,48 @@ struct Timeline {
     std::vector<std::pair<double, long>> growth;
     std::vector<long> buffer_us, sink_us;
     long song_waits = 0;  // mixes where the song's decoder was behind
+    std::string mixing_thread, decoder_thread;  // their scheduling, as printed
 };
+
+// "nice N" or "realtime N (policy P)".
+std::string SchedulingText(int policy, int realtime, int nice)
+{
+    char text[64];
+    policy &= ~SCHED_RESET_ON_FORK;
+    if (policy == SCHED_FIFO || policy == SCHED_RR)
+        std::snprintf(text, sizeof(text), "realtime %d (policy %d)", realtime, policy);
+    else
+        std::snprintf(text, sizeof(text), "nice %d", nice);
+    return text;
+}
+
+// The scheduling of this process's thread of that name, from its stat line.
+std::string ThreadScheduling(const std::string &name)
+{
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        std::getline(comm, found);
+        if (found != name)
+            continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the name in parentheses, from the third (the
+        // state) on: the nice value is the 19th field, the realtime priority
+        // the 40th and the policy the 41st.
+        const size_t paren = line.rfind(')');
+        std::istringstream fields(paren == std::string::npos ? std::string() : line.substr(paren + 2));
+        std::vector<std::string> value;
+        std::string field;
+        while (value.size() < 39 && fields >> field)
+            value.push_back(field);
+        if (value.size() == 39)
+            return SchedulingText(std::atoi(value[38].c_str()), std::atoi(value[37].c_str()),
+                                  std::atoi(value[16].c_str()));
+    }
+    return "not found";
+}
 
 // The first "<name>: N usec" in pactl's list of the server's streams; the
 // program's is the only one that plays.
@@ -261,6 +306,10 @@ bool RunPlay(TestPulseServer &server, const std::string &recording, double secon
     server.StopRecording();
     if (AudioMixer *mixer = AudioOutputGetMixer())
         timeline->song_waits = mixer->GetSourceWaits();
+    AudioThreadPriority mixing;
+    if (AudioOutputGetMixingPriority(&mixing))
+        timeline->mixing_thread = SchedulingText(mixing.policy, mixing.realtime, mixing.nice);
+    timeline->decoder_thread = ThreadScheduling("HWSongDecoder");
     for (int reading = 0; reading < SERVER_READINGS; reading++) {
         ReadServerLatencies(timeline);
         PumpMessages();
@@ -409,7 +458,10 @@ int main(int argc, char **argv)
                 AUDIO_OUTPUT_CALLBACK_FRAMES, AUDIO_OUTPUT_CALLBACK_FRAMES * 1000.0 / AUDIO_OUTPUT_RATE,
                 RangeMs(timeline.buffer_us).c_str(), RangeMs(timeline.sink_us).c_str());
     std::printf("Effects at %.2f: %ld samples at or past full scale\n", volume, FullScaleSamples(samples));
-    std::printf("Mixes where a sound waited for its decoder thread: %ld\n", timeline.song_waits);
+    std::printf("Mixes where the song fell silent waiting for its decoder thread: %ld\n", timeline.song_waits);
+    std::printf("The device's mixing thread ran at %s, the song's decoder at %s\n",
+                timeline.mixing_thread.empty() ? "an unknown priority" : timeline.mixing_thread.c_str(),
+                timeline.decoder_thread.c_str());
     std::vector<double> latencies = ProbeLatencies(samples, timeline);
     std::sort(latencies.begin(), latencies.end());
     if (latencies.empty())

@@ -1,6 +1,7 @@
 #include "engine/sound/EngMusicPlayer_DX9.h"
 #include "engine/core/EngDebug.h"
 #include "engine/core/EngMemory.h"
+#include "engine/runtime/EngMain.h"
 #include "engine/runtime/EngWindow.h"
 #include "engine/sound/EngSound.h"
 #include "platform/audio/AudioFiles.h"
@@ -12,7 +13,8 @@
 
 EngMusicPlayer_DX9::EngMusicPlayer_DX9()
     : m_graph_builder(nullptr), m_media_control(nullptr), m_media_position(nullptr), m_basic_audio(nullptr),
-      m_media_event(nullptr), m_looping(false)
+      m_media_event(nullptr), m_looping(false), m_decoder_waits(0), m_decoder_waits_since(0.0),
+      m_decoder_waits_told(false)
 {
 }
 
@@ -31,6 +33,8 @@ template <class Face> static void ReleaseFace(Face *&face)
 
 void EngMusicPlayer_DX9::Destroy()
 {
+    if (m_decoder_waits > 0)
+        LogDecoderWaits();
     ReleaseFace(m_media_event);
     ReleaseFace(m_basic_audio);
     ReleaseFace(m_media_position);
@@ -253,8 +257,36 @@ void EngMusicPlayer_DX9::HandleEvents()
                        RenderFailureText(static_cast<HRESULT>(param1)), static_cast<unsigned>(param1));
         else if ((code == EC_COMPLETE || code == EC_END_OF_SEGMENT) && m_looping)
             m_media_position->put_CurrentPosition(0.0);
+        else if (code == EC_STARVATION)
+            TellDecoderWaits(static_cast<long>(param1));
         m_media_event->FreeEventParams(code, param1, param2);
     }
+}
+
+// A busy machine may starve the decoder for minutes: the first wait is told
+// at once, later ones gather for a minute.
+static const double DECODER_WAITS_PERIOD = 60.0;
+
+void EngMusicPlayer_DX9::TellDecoderWaits(long waits)
+{
+    m_decoder_waits += waits;
+    if (!m_decoder_waits_told || eng_main_program_time - m_decoder_waits_since >= DECODER_WAITS_PERIOD)
+        LogDecoderWaits();
+}
+
+void EngMusicPlayer_DX9::LogDecoderWaits()
+{
+    static const char *where = "EngMusicPlayer_DX9";
+    const double now = eng_main_program_time;
+    const char *times = m_decoder_waits == 1 ? "time" : "times";
+    if (m_decoder_waits_told)
+        DebugInfoWithName(where, "The song waited for its decoder: %ld %s in the last %.0f s", m_decoder_waits, times,
+                          now - m_decoder_waits_since);
+    else
+        DebugInfoWithName(where, "The song waited for its decoder: %ld %s", m_decoder_waits, times);
+    m_decoder_waits = 0;
+    m_decoder_waits_since = now;
+    m_decoder_waits_told = true;
 }
 
 void EngMusicPlayer_DX9::EventCallback(void *player)

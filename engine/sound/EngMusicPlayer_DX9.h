@@ -8,6 +8,10 @@
 // song that damaged data stops early is logged once there and stays at its
 // end. Loading a song only opens it and reads its headers; it is decoded
 // while it plays, on a thread of its own (platform/audio/AudioVorbisStream.h).
+// A song that falls silent because that thread fell behind (a machine too
+// busy to give it a core) is logged as well: the player's first such wait
+// at once, later ones at most once a minute with their count, and the count
+// not yet told when the player lets its song go.
 #pragma once
 
 #include "platform/audio/DirectShow.h"
@@ -42,4 +46,13 @@ public:
     IBasicAudio *m_basic_audio;
     IMediaEventEx *m_media_event;
     bool m_looping;
+    // The waits for the decoder not yet logged, when the last line about them
+    // was written (the program's time), and whether one was.
+    long m_decoder_waits;
+    double m_decoder_waits_since;
+    bool m_decoder_waits_told;
+
+private:
+    void TellDecoderWaits(long waits);
+    void LogDecoderWaits();
 };

@@ -54,6 +54,7 @@ AudioVoice::AudioVoice(AudioMixer &mixer, std::unique_ptr<AudioSource> source, _
     : m_mixer(mixer), m_source(std::move(source)), m_stream(stream), m_playing(false), m_looping(false),
       m_stop_at_end(true), m_resampling(m_source->Format().rate != mixer.GetRate()), m_source_done(false), m_at_end(false), m_end_armed(false), m_volume(0), m_gain(1.0f),
       m_read_frame(0), m_start_frame(0), m_out_frames(0), m_joins_ahead(0), m_end_cb(nullptr), m_end_user(nullptr),
+      m_wait_cb(nullptr), m_wait_user(nullptr),
       m_read_buffer(static_cast<size_t>(chunk_frames * m_source->Format().FrameBytes())),
       m_mix_buffer(static_cast<size_t>(chunk_frames * 2))
 {
@@ -76,6 +77,13 @@ void AudioVoice::SetEndCallback(AudioVoiceEndCB callback, void *user)
     std::lock_guard<std::mutex> lock(m_mixer.m_lock);
     m_end_cb = callback;
     m_end_user = user;
+}
+
+void AudioVoice::SetWaitCallback(AudioVoiceWaitCB callback, void *user)
+{
+    std::lock_guard<std::mutex> lock(m_mixer.m_lock);
+    m_wait_cb = callback;
+    m_wait_user = user;
 }
 
 void AudioVoice::Start(bool looping)
@@ -251,7 +259,12 @@ void AudioVoice::MixInto(float *out, int frames)
             if (m_source_done)
                 break;
             if (!Refill() && !m_source_done && !(m_mixer.m_wait_for_sources && m_source->WaitReady())) {
-                m_mixer.m_source_waits++;
+                // Nothing heard since the last move: the move's own wait.
+                if (m_out_frames > 0) {
+                    m_mixer.m_source_waits++;
+                    if (m_wait_cb)
+                        m_wait_cb(m_wait_user);
+                }
                 break;
             }
             continue;

@@ -9,6 +9,11 @@
 // directly into a buffer, without a device; its mixer waits for the songs'
 // decoding instead (SetWaitForSources), so what it hears does not depend on
 // the decoders' pace.
+//
+// A wait of a voice that has been heard since it was last moved is a
+// dropout of the song's own (its decoder fell behind) and is counted and
+// told; the wait for a voice's first frames after it was made or moved is
+// the time the move takes and is neither.
 #pragma once
 
 #include <memory>
@@ -50,6 +55,10 @@ public:
     // Waits until Read has something to answer but AUDIO_SOURCE_WAITING;
     // false when that does not come within seconds.
     virtual bool WaitReady() { return true; }
+    // Tests: waits until all the source keeps decoded ahead is there (or
+    // its end, where damage ends it); false when that does not come within
+    // seconds.
+    virtual bool WaitAheadForTests() { return true; }
 };
 
 class AudioMixer;
@@ -64,6 +73,9 @@ enum AudioVoiceEnd {
 // Called on the mixing thread, with the mixer locked, when a voice reaches
 // the end of its source.
 typedef void (*AudioVoiceEndCB)(void *user, AudioVoiceEnd end);
+// Called on the mixing thread, with the mixer locked, for each mix a playing
+// voice fell silent in because its decoder was behind (see above).
+typedef void (*AudioVoiceWaitCB)(void *user);
 
 class AudioVoice {
 public:
@@ -76,6 +88,7 @@ public:
     // end, until it is stopped or moved back.
     void SetStopAtEnd(bool stop_at_end);
     void SetEndCallback(AudioVoiceEndCB callback, void *user);
+    void SetWaitCallback(AudioVoiceWaitCB callback, void *user);
 
     // Starting a voice that is already playing changes only its looping.
     void Start(bool looping);
@@ -131,6 +144,8 @@ private:
     int m_joins_ahead;   // times the source came round that are not heard yet
     AudioVoiceEndCB m_end_cb;
     void *m_end_user;
+    AudioVoiceWaitCB m_wait_cb;
+    void *m_wait_user;
     std::vector<unsigned char> m_read_buffer;
     std::vector<float> m_mix_buffer;
 };
@@ -148,7 +163,7 @@ public:
     int GetVoiceCount() const;
     void SetWaitForSources(bool wait);
     // How many times a playing voice fell silent within a mix because its
-    // source's next frames were not decoded yet.
+    // source's next frames were not decoded yet, once heard (see above).
     long GetSourceWaits() const;
 
 private:

@@ -3,9 +3,18 @@
 
 #include <SDL2/SDL.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -34,8 +43,58 @@ static std::thread *output_watcher = nullptr;
 static std::condition_variable output_wake;
 static bool output_watcher_stop = false;
 
+// The mixing thread's priority, read on that thread at its first mix after
+// each opening of the device, and known until the device closes. It has a
+// lock of its own: the callback must never wait for output_lock, which is
+// held while the device is closed.
+static std::atomic<bool> mixing_priority_due(false);
+static std::atomic<unsigned> mixing_priority_readings(0);
+static std::mutex mixing_priority_lock;
+static AudioThreadPriority mixing_priority = {SCHED_OTHER, 0, 0};
+static bool mixing_priority_known = false;
+// The reading whose refusal has been told.
+static unsigned mixing_priority_refusal_told = 0;
+
+// The calling thread's scheduling.
+static bool ReadThreadPriority(AudioThreadPriority *priority)
+{
+    int policy = SCHED_OTHER;
+    sched_param param = {};
+    if (pthread_getschedparam(pthread_self(), &policy, &param) != 0)
+        return false;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    if (nice == -1 && errno != 0)
+        return false;
+    *priority = {policy, param.sched_priority, nice};
+    return true;
+}
+
+// Gives the calling thread that thread's nice value; 0, or the reason it was
+// refused. A realtime policy is not taken: a decoder may work for seconds on
+// end (a move decodes forward from the song's start), and under a realtime
+// policy that could starve a core, or overrun the limit on realtime CPU time
+// that comes with RealtimeKit's grants, which kills the process.
+static int TakeNiceValue(const AudioThreadPriority &priority)
+{
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority.nice) == 0 ? 0 : errno;
+}
+
+static void ReadMixingPriority()
+{
+    AudioThreadPriority priority;
+    if (!ReadThreadPriority(&priority))
+        return;
+    std::lock_guard<std::mutex> lock(mixing_priority_lock);
+    mixing_priority = priority;
+    mixing_priority_known = true;
+    mixing_priority_readings++;
+}
+
 static void SDLCALL OutputCallback(void *user, Uint8 *stream, int bytes)
 {
+    if (mixing_priority_due.exchange(false))
+        ReadMixingPriority();
     static_cast<AudioMixer *>(user)->Mix(reinterpret_cast<float *>(stream),
                                         bytes / static_cast<int>(2 * sizeof(float)));
 }
@@ -62,6 +121,7 @@ static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
     want.samples = AUDIO_OUTPUT_CALLBACK_FRAMES;
     want.callback = OutputCallback;
     want.userdata = mixer;
+    mixing_priority_due = true;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -74,6 +134,10 @@ static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
 static void CloseDevice(SDL_AudioDeviceID device)
 {
     SDL_CloseAudioDevice(device);
+    {
+        std::lock_guard<std::mutex> lock(mixing_priority_lock);
+        mixing_priority_known = false;
+    }
     // Stopping SDL's audio drops its connection to the sound server, so the
     // next start makes a new one to whichever server is there then.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -190,4 +254,47 @@ AudioMixer *AudioOutputGetMixer()
 {
     std::lock_guard<std::mutex> lock(output_lock);
     return output_users > 0 ? output_mixer.get() : nullptr;
+}
+
+unsigned AudioOutputGetMixingPriority(AudioThreadPriority *priority)
+{
+    std::lock_guard<std::mutex> lock(mixing_priority_lock);
+    *priority = mixing_priority;
+    return mixing_priority_known ? mixing_priority_readings.load() : 0;
+}
+
+bool AudioOutputFollowMixingPriority(unsigned *followed)
+{
+    if (mixing_priority_readings == *followed)
+        return true;
+    AudioThreadPriority priority;
+    bool known;
+    {
+        std::lock_guard<std::mutex> lock(mixing_priority_lock);
+        priority = mixing_priority;
+        known = mixing_priority_known;
+        *followed = mixing_priority_readings;
+    }
+    if (!known)
+        return true;
+    const int error = TakeNiceValue(priority);
+    if (error == 0)
+        return true;
+    bool tell;
+    {
+        std::lock_guard<std::mutex> lock(mixing_priority_lock);
+        tell = mixing_priority_refusal_told != *followed;
+        mixing_priority_refusal_told = *followed;
+    }
+    if (tell) {
+        char reason[128];
+        const char *why = strerror_r(error, reason, sizeof(reason));
+        char text[256];
+        std::snprintf(text, sizeof(text),
+                      "A song's decoder could not take the sound thread's nice value %d (%s); it decodes at normal "
+                      "priority",
+                      priority.nice, why);
+        Report(text);
+    }
+    return false;
 }

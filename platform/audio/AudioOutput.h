@@ -9,6 +9,15 @@
 // on a thread of its own until it comes back. Each loss and each return is
 // told through the report callback.
 //
+// The device's mixing thread is SDL's, which raises its own priority where
+// the system lets it (on Linux a nice value of -20 through setpriority, else
+// whatever RealtimeKit grants). The output reads what that thread got at its
+// first mix after each opening; a song's decoder thread takes the same nice
+// value (AudioOutputFollowMixingPriority), so a busy machine starves the
+// decoder no sooner than the mixing. Where the system refuses the decoder
+// that value, it decodes at its own, with one line through the report
+// callback for each opening of the device.
+//
 // Tests may switch the output to manual mixing before any user exists: no
 // device is opened, the test runs the mixer itself, and the mixer waits for
 // songs still being decoded rather than leaving them silent.
@@ -28,10 +37,28 @@ const int AUDIO_OUTPUT_CALLBACK_FRAMES = 2048;
 AudioMixer *AudioOutputAcquire();
 void AudioOutputRelease();
 
-// Called on the output's own thread with one line of text.
+// Called on the output's own thread, or a decoder's, with one line of text.
 typedef void (*AudioOutputReportCB)(const char *text);
 void AudioOutputSetReport(AudioOutputReportCB report);
 
 void AudioOutputSetManualMixingForTests(bool manual, int rate);
 // The mixer while the output is acquired, else null.
 AudioMixer *AudioOutputGetMixer();
+
+// The scheduling of a thread: its policy (SCHED_OTHER, SCHED_FIFO ...), its
+// realtime priority under a realtime policy, and its nice value.
+struct AudioThreadPriority {
+    int policy;
+    int realtime;
+    int nice;
+};
+
+// What the device's mixing thread got: a count that grows with each reading
+// (one at the first mix after each opening of the device), or 0 while no
+// device is open or its thread has not mixed yet.
+unsigned AudioOutputGetMixingPriority(AudioThreadPriority *priority);
+// Gives the calling thread the mixing thread's nice value (never its
+// realtime policy, if it has one) when a reading newer than the one noted in
+// *followed (0 at first) is there, and notes it. Returns false only when the
+// system refused it; the thread then keeps its own.
+bool AudioOutputFollowMixingPriority(unsigned *followed);

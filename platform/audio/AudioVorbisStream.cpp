@@ -1,8 +1,11 @@
 #include "platform/audio/AudioVorbisStream.h"
 #include "platform/audio/AudioOggPages.h"
+#include "platform/audio/AudioOutput.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,9 +21,24 @@
 namespace {
 
 const long block_frames = 1024;
-const int ring_blocks = static_cast<int>(AUDIO_STREAM_AHEAD_FRAMES / block_frames);
+// The highest rate whose whole margin the ring holds; a song of a higher
+// rate keeps as many frames ahead, a shorter time.
+const long highest_margin_rate = 192000;
 // How long a mixer run by hand waits for the decoder before it plays on.
 const auto ready_wait = std::chrono::seconds(10);
+
+// Tests hold the decoders back (AudioVorbisHoldDecodersForTests).
+std::mutex hold_lock;
+std::condition_variable hold_released;
+bool decoders_held = false;
+
+// The ring's blocks for a song of this rate: its margin, and one more for
+// the block being read.
+int RingBlocks(int rate)
+{
+    const long frames = AUDIO_STREAM_AHEAD_SECONDS * std::min(static_cast<long>(rate), highest_margin_rate);
+    return static_cast<int>((frames + block_frames - 1) / block_frames + 1);
+}
 
 size_t VorbisRead(void *buffer, size_t size, size_t count, void *file)
 {
@@ -38,10 +56,9 @@ struct Block {
 class VorbisStream final : public AudioSource {
 public:
     VorbisStream(FILE *file, const AudioOggSong &song)
-        : m_file(file), m_format(song.format), m_declared(song.frames), m_first_page(song.start),
-          m_damaged(song.damaged), m_length(song.frames), m_open(false),
-          m_head(0), m_count(0), m_used(0), m_decoder_next(0), m_target(0), m_generation(0), m_stop(false),
-          m_broken(false), m_blocks(ring_blocks)
+        : m_file(file), m_format(song.format), m_ring_blocks(RingBlocks(song.format.rate)), m_declared(song.frames),
+          m_first_page(song.start), m_damaged(song.damaged), m_length(song.frames), m_open(false), m_head(0),
+          m_count(0), m_used(0), m_decoder_next(0), m_target(0), m_generation(0), m_stop(false), m_broken(false)
     {
     }
 
@@ -53,6 +70,11 @@ public:
                 m_stop = true;
             }
             m_decoder_wake.notify_all();
+            // A decoder held by a test sees the stop under the hold's lock.
+            {
+                std::lock_guard<std::mutex> hold(hold_lock);
+            }
+            hold_released.notify_all();
             m_thread.join();
         }
         if (m_open)
@@ -70,6 +92,7 @@ public:
             return AOR_DAMAGED;
         try {
             const size_t samples = static_cast<size_t>(block_frames * m_format.channels);
+            m_blocks.resize(static_cast<size_t>(m_ring_blocks));
             for (Block &block : m_blocks)
                 block.samples.resize(samples);
             m_decoding.samples.resize(samples);
@@ -148,6 +171,18 @@ public:
         return m_ready.wait_for(lock, ready_wait, [this] { return m_count > 0; });
     }
 
+    bool WaitAheadForTests() override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_ready.wait_for(lock, ready_wait, [this] {
+            if (m_count == m_ring_blocks)
+                return true;
+            // A song that damage ended is decoded no further.
+            const Block &last = m_blocks[static_cast<size_t>((m_head + m_count + m_ring_blocks - 1) % m_ring_blocks)];
+            return m_count > 0 && last.frames == 0 && last.broken;
+        });
+    }
+
 private:
     bool OpenVorbis()
     {
@@ -168,7 +203,7 @@ private:
     // With the lock held.
     void Pop()
     {
-        m_head = (m_head + 1) % ring_blocks;
+        m_head = (m_head + 1) % m_ring_blocks;
         m_count--;
         m_used = 0;
         m_decoder_wake.notify_all();
@@ -218,14 +253,16 @@ private:
     // The decoder's thread.
     void Decode()
     {
+        pthread_setname_np(pthread_self(), "HWSongDecoder");
         long generation = 0, at = 0, skip_to = 0;
         int link = 0;
         bool restart = false, idle = false;
+        unsigned priority = 0;  // the reading of the mixing thread's priority followed
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 m_decoder_wake.wait(lock, [&] {
-                    return m_stop || m_generation != generation || (!idle && m_count < ring_blocks);
+                    return m_stop || m_generation != generation || (!idle && m_count < m_ring_blocks);
                 });
                 if (m_stop)
                     return;
@@ -236,6 +273,7 @@ private:
                     idle = false;
                 }
             }
+            AudioOutputFollowMixingPriority(&priority);
             bool ended = true, broken = false;
             m_decoding.frames = 0;
             if (restart) {
@@ -274,11 +312,15 @@ private:
     // false when it was. Waits for room, which the reader makes.
     bool Publish(long generation)
     {
+        {
+            std::unique_lock<std::mutex> hold(hold_lock);
+            hold_released.wait(hold, [this] { return !decoders_held || m_stop; });
+        }
         std::unique_lock<std::mutex> lock(m_lock);
-        m_decoder_wake.wait(lock, [&] { return m_stop || m_generation != generation || m_count < ring_blocks; });
+        m_decoder_wake.wait(lock, [&] { return m_stop || m_generation != generation || m_count < m_ring_blocks; });
         if (m_stop || m_generation != generation)
             return false;
-        Block &slot = m_blocks[static_cast<size_t>((m_head + m_count) % ring_blocks)];
+        Block &slot = m_blocks[static_cast<size_t>((m_head + m_count) % m_ring_blocks)];
         slot.start = m_decoding.start;
         slot.frames = m_decoding.frames;
         slot.broken = m_decoding.broken;
@@ -292,6 +334,7 @@ private:
 
     FILE *m_file;
     const AudioFormat m_format;
+    const int m_ring_blocks;
     const long m_declared;             // the length the pages give
     const long m_first_page;           // where the decoder starts in the file
     const bool m_damaged;              // a page of the song fails its check
@@ -337,4 +380,13 @@ AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *so
         return result;
     *source = std::move(stream);
     return song.partial ? AOR_PARTIAL : AOR_OK;
+}
+
+void AudioVorbisHoldDecodersForTests(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(hold_lock);
+        decoders_held = hold;
+    }
+    hold_released.notify_all();
 }

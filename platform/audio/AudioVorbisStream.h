@@ -1,9 +1,12 @@
 // Ogg Vorbis songs decoded while they play. Opening one walks its pages for
 // its format and length and reads its first link's headers; the decoding
-// runs on a thread of the song's own, which keeps the next few mixing
-// periods decoded ahead of the mixer. Neither the opening thread nor the
-// mixer's decodes, and the memory a song takes does not grow with its
-// length.
+// runs on a thread of the song's own, which keeps two seconds of the song
+// decoded ahead of the mixer: the song plays on through two seconds in which
+// a busy machine gives that thread no core. The thread runs at the mixing
+// thread's nice value where the system allows it (see AudioOutput.h). Neither
+// the opening thread nor the mixer's decodes, and the memory a song takes
+// does not grow with its length: its two seconds as 16-bit samples (352 KB
+// for 44.1 kHz stereo), and never more than two seconds of 192 kHz.
 //
 // Moving in the song is done on that thread too, without the decoder's own
 // seek (which can crash on damaged data): a move ahead decodes forward to
@@ -26,8 +29,13 @@
 #include <cstdio>
 #include <memory>
 
-// Frames decoded ahead of the mixer: eight callbacks of the device.
-const long AUDIO_STREAM_AHEAD_FRAMES = 16384;
+// The song decoded ahead of the mixer, at the song's own rate.
+const long AUDIO_STREAM_AHEAD_SECONDS = 2;
 
 // The file is taken over (closed in every case).
 AudioOpenResult AudioOpenVorbisFile(FILE *file, std::unique_ptr<AudioSource> *source);
+
+// Tests: while held, the songs' decoders hand the mixer nothing more (at
+// most the block each has in hand), as on a machine that gives them no
+// core; let go, they go on.
+void AudioVorbisHoldDecodersForTests(bool hold);

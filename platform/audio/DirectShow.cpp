@@ -131,6 +131,7 @@ public:
         voice->SetStopAtEnd(false);
         voice->SetVolume(m_volume);
         voice->SetEndCallback(SongEndedCB, this);
+        voice->SetWaitCallback(SongWaitedCB, this);
         m_voice = std::move(voice);
         // Events of the song replaced belong to no song now.
         std::lock_guard<std::mutex> lock(m_events_lock);
@@ -279,6 +280,25 @@ private:
             graph->m_events.push_back({EC_ERRORABORT, static_cast<LONG_PTR>(VFW_E_INVALID_FILE_FORMAT)});
             break;
         }
+        graph->m_events_signal.notify_all();
+        if (graph->m_notify_window)
+            PostMessageA(reinterpret_cast<HWND>(graph->m_notify_window), static_cast<UINT>(graph->m_notify_message),
+                         0, graph->m_notify_instance);
+    }
+
+    // On the mixing thread: a mix the song fell silent in, its decoder
+    // behind. The event already queued counts it, else a new one is queued.
+    static void SongWaitedCB(void *user)
+    {
+        FilterGraph *graph = static_cast<FilterGraph *>(user);
+        std::lock_guard<std::mutex> lock(graph->m_events_lock);
+        for (Event &event : graph->m_events) {
+            if (event.code == EC_STARVATION) {
+                event.param1++;
+                return;
+            }
+        }
+        graph->m_events.push_back({EC_STARVATION, 1});
         graph->m_events_signal.notify_all();
         if (graph->m_notify_window)
             PostMessageA(reinterpret_cast<HWND>(graph->m_notify_window), static_cast<UINT>(graph->m_notify_message),

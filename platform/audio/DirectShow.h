@@ -12,6 +12,11 @@
 // the graph queues EC_ERRORABORT (param1 VFW_E_INVALID_FILE_FORMAT) in place
 // of EC_COMPLETE, and the song no longer moves.
 //
+// A song that falls silent because its decoder fell behind (a dropout of
+// its own, see AudioMixer.h) queues EC_STARVATION; one such event waits in
+// the queue at a time, its param1 counting the mixes the song waited in
+// until it is taken.
+//
 // A looping song (SetLooping) comes round from its last frame to its first
 // in the same mix, with no gap whatever the device's buffer, and the graph
 // queues EC_END_OF_SEGMENT as that join is heard. The usual answer to that
@@ -32,6 +37,7 @@ typedef const wchar_t *LPCWSTR;
 
 #define EC_COMPLETE 0x01
 #define EC_ERRORABORT 0x03
+#define EC_STARVATION 0x17
 #define EC_END_OF_SEGMENT 0x1C
 
 #define VFW_S_PARTIAL_RENDER ((HRESULT)0x00040242)

@@ -2,9 +2,11 @@
 // loaded and replaced, three songs at once at their own volumes, moving in a
 // song, the end of a song travelling as a window message to the player, a
 // looping song coming round sample for sample whatever the callback size,
-// and the one line for each song refused or ending early.
+// the one line for each song refused or ending early, and the log's lines
+// for a song that waits for its decoder.
 #include "engine/sound/EngMusicPlayer_DX9.h"
 #include "engine/core/EngDebug.h"
+#include "engine/runtime/EngMain.h"
 #include "engine/sound/EngSound.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
@@ -12,6 +14,7 @@
 #include "platform/audio/AudioVorbisStream.h"
 #include "platform/win32/Win32Messages.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
+#include "tests/fixtures/audio/TestHeldDecoders.h"
 #include "tests/engine/runtime/RuntimeTestSupport.h"
 #include "tests/support/TestHooks.h"
 #include "tests/support/TestLog.h"
@@ -315,7 +318,8 @@ TEST_F(EngMusicPlayerTest, ALoopingSongComesRoundWithoutAGapAndASongPlayedOnceSt
         {"Loops/short.wav", 700, 1024, false},    // a join in every callback
         {"Loops/part.wav", 5000, 2048, false},
         {"Loops/song.ogg", 6000, 1024, true},     // the decoder moved back to its start
-        {"Loops/long.ogg", 3 * 16384 + 777, 2048, true},  // longer than the decoder keeps ahead
+        // longer than the decoder keeps ahead
+        {"Loops/long.ogg", 3 * AUDIO_STREAM_AHEAD_SECONDS * rate + 777, 2048, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " in callbacks of " << c.callback);
@@ -450,7 +454,8 @@ TEST_F(EngMusicPlayerTest, ADamagedSongIsRefusedWithOneLineAndTheMusicPlaysOn)
 
 TEST_F(EngMusicPlayerTest, AnOggSongMovedToHalfItsLengthPlaysOnFromThereAndComesRoundSampleForSample)
 {
-    const int frames = 3 * 16384 + 777, half = frames / 2 + 1;  // moved to the nearest frame
+    // Moved to the nearest frame.
+    const int frames = 3 * AUDIO_STREAM_AHEAD_SECONDS * rate + 777, half = frames / 2 + 1;
     std::vector<float> song = WriteOggSong("half.ogg", frames);
     ASSERT_EQ(2u * frames, song.size());
     // From half the length on, then the whole song again, and again.
@@ -612,6 +617,107 @@ TEST_F(EngMusicPlayerTest, AMessageLeftForAPlayerThatIsGoneIsHarmless)
     Mix(rate / 5);
     player.reset();
     EXPECT_EQ(1, PumpMusicMessages());
+}
+
+// The song's decoder held back once the song is heard, as on a machine too
+// busy to give it a core: the first mix the song waits in is logged at
+// once; later waits gather and are logged at most once a minute with their
+// count, and the count not yet told when the player lets its song go.
+TEST_F(EngMusicPlayerTest, ASongThatWaitsForItsDecoderIsLoggedAtOnceThenAtMostOnceAMinute)
+{
+    WriteOggSong("busy.ogg", 5 * rate);
+    EngMusicPlayer_DX9 player;
+    eng_main_program_time = 100.0;
+    ASSERT_TRUE(player.LoadSong("busy.ogg"));
+    player.PlayLooping();
+    AudioMixer *mixer = AudioOutputGetMixer();
+    ASSERT_TRUE(mixer);
+    Mix(1000);
+    TestHeldDecoders held;
+    mixer->SetWaitForSources(false);
+    DebugClearLogs();
+    const std::string where = "EngMusicPlayer_DX9 > ";
+    // The main loop takes each wait's event before the next mix: the first
+    // line tells the first wait alone.
+    struct Step {
+        double time;   // the program's, as the mixes are made
+        int mixes;     // of 2048 frames, each followed by the main loop's messages
+        const char *line;  // the line it leaves ("" for none); %ld the waits since the last line
+    } steps[] = {
+        {100.0, (2 * rate) / 2048 + 8, "The song waited for its decoder: 1 time"},
+        {130.0, 3, ""},
+        {159.9, 1, ""},
+        {161.0, 1, "The song waited for its decoder: %ld times in the last 61 s"},
+        {170.0, 2, ""},
+    };
+    long told = 0;
+    int messages = 0;
+    std::vector<std::string> lines;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.time);
+        eng_main_program_time = step.time;
+        PlayCallbacks(step.mixes * 2048, 2048, &messages);
+        if (step.line[0]) {
+            char line[128];
+            const long waits = told == 0 ? 1 : mixer->GetSourceWaits() - told;
+            std::snprintf(line, sizeof(line), step.line, waits);
+            lines.push_back(where + line);
+            told += waits;
+        }
+        ASSERT_EQ(lines.size(), StoredLines().size());
+        for (size_t i = 0; i < lines.size(); i++)
+            EXPECT_NE(std::string::npos, StoredLines()[i].find(lines[i])) << StoredLines()[i];
+    }
+    // Each wait came as a message of its own, the one before it taken.
+    EXPECT_EQ(mixer->GetSourceWaits(), messages);
+    EXPECT_GE(told, 10);
+    player.Destroy();
+    ASSERT_EQ(lines.size() + 1, StoredLines().size());
+    const std::string last = where + "The song waited for its decoder: 2 times in the last 9 s";
+    EXPECT_NE(std::string::npos, StoredLines().back().find(last)) << StoredLines().back();
+}
+
+// A song waits for its decoder to reach its place after it starts and after
+// a move: that is the move's own wait, heard as the song's start, and leaves
+// no line; given a core, the decoder gets there and the song plays.
+TEST_F(EngMusicPlayerTest, ASongWaitingForItsPlaceAfterAStartOrAMoveIsNotLogged)
+{
+    std::vector<float> song = WriteOggSong("place.ogg", 4 * rate);
+    struct Case {
+        const char *what;
+        double place;       // where it is moved to, seconds; -1: not moved
+        long first_frame;   // what it plays from once the decoder is there
+    } cases[] = {{"started", -1.0, 0}, {"moved to half its length", 2.0, 2 * rate}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EngMusicPlayer_DX9 player;
+        std::unique_ptr<TestHeldDecoders> held;
+        if (c.place < 0)
+            held = std::make_unique<TestHeldDecoders>();
+        ASSERT_TRUE(player.LoadSong("place.ogg"));
+        ASSERT_TRUE(player.SetVolume(1.0f));
+        player.PlayLooping();
+        AudioMixer *mixer = AudioOutputGetMixer();
+        ASSERT_TRUE(mixer);
+        if (c.place >= 0) {
+            Mix(1000);
+            held = std::make_unique<TestHeldDecoders>();
+            ASSERT_TRUE(player.SetSongPosition(c.place));
+        }
+        mixer->SetWaitForSources(false);
+        DebugClearLogs();
+        int messages = 0;
+        std::vector<float> heard = PlayCallbacks(4 * 2048, 2048, &messages);
+        EXPECT_EQ(-1, FirstDifference(heard, {}, false));
+        EXPECT_EQ(0, messages);
+        EXPECT_EQ(0, mixer->GetSourceWaits());
+        held.reset();
+        mixer->SetWaitForSources(true);
+        heard = Mix(1000);
+        EXPECT_EQ(-1, FirstDifference(heard, std::vector<float>(song.begin() + 2 * c.first_frame, song.end()), false));
+        PumpMusicMessages();
+        EXPECT_EQ(std::vector<std::string>{}, StoredLines());
+    }
 }
 
 TEST(EngMusicPlayerDeviceTest, PlaysThroughTheDummyDevice)

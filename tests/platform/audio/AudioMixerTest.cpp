@@ -1,6 +1,7 @@
 // The mixer run directly into a buffer, without a device: the volume law,
-// playing once and looping, ends, positions, resampling, the sum of voices
-// and the limiter on a loud sum.
+// playing once and looping, ends, positions, resampling, the sum of voices,
+// the limiter on a loud sum, and the waits of a voice whose source holds its
+// frames back.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSources.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
@@ -316,6 +317,95 @@ TEST(AudioMixerTest, ResamplesAndKeepsPositionsInSourceFrames)
 
     voice->SetPosition(50000);
     EXPECT_EQ(22050, voice->GetPosition());
+}
+
+// A mono source of value 8192 whose frames come only as far as it lets
+// them: before that it answers that it is waiting, as a song's decoder does
+// while it is behind.
+class HeldBackSource : public AudioSource {
+public:
+    explicit HeldBackSource(long frames) : m_frames(frames) {}
+    const AudioFormat &Format() const override { return m_format; }
+    long Read(void *buffer, long frames) override
+    {
+        if (m_at == m_frames)
+            return 0;
+        const long take = std::min(frames, *m_let_go - m_at);
+        if (take <= 0)
+            return AUDIO_SOURCE_WAITING;
+        std::fill_n(static_cast<int16_t *>(buffer), take, static_cast<int16_t>(8192));
+        m_at += take;
+        return take;
+    }
+    bool Seek(long frame) override
+    {
+        m_at = frame;
+        return true;
+    }
+    long Length() const override { return m_frames; }
+
+    // Where the frames stop coming, shared with the test.
+    std::shared_ptr<long> m_let_go = std::make_shared<long>(0);
+
+private:
+    const AudioFormat m_format = {rate, 1, AST_S16LE};
+    const long m_frames;
+    long m_at = 0;
+};
+
+void CountWait(void *user)
+{
+    ++*static_cast<int *>(user);
+}
+
+// A voice that falls silent after it has been heard is a song's own dropout:
+// counted by the mixer and told to the voice's owner once for each mix. The
+// wait for the first frames after the voice is made or moved is the move's
+// own: neither.
+TEST(AudioMixerTest, AWaitAfterAVoiceWasHeardIsCountedAndToldButNotTheWaitForItsFirstFrames)
+{
+    AudioMixer mixer(rate);
+    std::unique_ptr<HeldBackSource> held(new HeldBackSource(10 * rate));
+    std::shared_ptr<long> let_go = held->m_let_go;
+    std::unique_ptr<AudioVoice> voice = AudioVoice::Create(mixer, std::move(held));
+    ASSERT_TRUE(voice);
+    int told = 0;
+    voice->SetWaitCallback(CountWait, &told);
+    voice->SetStopAtEnd(false);
+    voice->Start(false);
+    struct Step {
+        const char *what;
+        long let_go;       // where the source's frames stop coming; -1: unchanged
+        long move_to;      // -1: not moved
+        int mixes;         // of 1024 frames
+        int heard;         // frames of sound in them
+        long waits;        // the mixer's count after them
+    } steps[] = {
+        {"made, its first frames not there yet", -1, -1, 3, 0, 0},
+        {"its first frames come", 1500, -1, 1, 1024, 0},
+        {"heard, then it runs dry within a mix", -1, -1, 1, 476, 1},
+        {"and stays dry", -1, -1, 2, 0, 3},
+        {"it catches up and more comes", 6000, -1, 2, 2048, 3},
+        {"moved ahead of its frames: the move's wait", -1, 9000, 3, 0, 3},
+        {"the frames at the place come", 9500, -1, 1, 500, 4},
+        {"moved back, heard at once", -1, 100, 2, 2048, 4},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.let_go >= 0)
+            *let_go = step.let_go;
+        if (step.move_to >= 0)
+            voice->SetPosition(step.move_to);
+        int heard = 0;
+        for (int mix = 0; mix < step.mixes; mix++) {
+            std::vector<float> out = Mix(mixer, 1024);
+            for (size_t i = 0; i < out.size(); i += 2)
+                heard += out[i] != 0.0f;
+        }
+        EXPECT_EQ(step.heard, heard);
+        EXPECT_EQ(step.waits, mixer.GetSourceWaits());
+        EXPECT_EQ(step.waits, told);
+    }
 }
 
 TEST(AudioMixerTest, RefusesFormatsItCannotConvert)

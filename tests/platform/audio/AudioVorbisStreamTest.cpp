@@ -1,19 +1,33 @@
 // Ogg Vorbis songs decoded on their own thread: the source's answers while
 // the decoder works (waiting is never the end), its end and the start that
-// follows it, a song damaged within a page, songs with bytes outside their
-// pages played whole, the page walk's work on files of false pages, and
-// songs moved, replaced and let go while a device's thread mixes them flat
-// out.
+// follows it, the two seconds it keeps decoded ahead at any rate, a song
+// damaged within a page, songs with bytes outside their pages played whole,
+// the page walk's work on files of false pages, songs moved, replaced and
+// let go while a device's thread mixes them flat out, and the decoder's
+// priority beside the real (dummy) device's mixing thread, taken or
+// refused.
 #include "platform/audio/AudioVorbisStream.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOggPages.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
+#include "tests/fixtures/audio/TestHeldDecoders.h"
 #include "tests/support/TestLog.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -40,7 +54,7 @@ std::vector<int16_t> ReadToEnd(AudioSource &source)
 
 TEST(AudioVorbisStreamTest, ReadingWaitsForTheDecoderAndTheEndIsFollowedByTheStart)
 {
-    const long frames = 3 * AUDIO_STREAM_AHEAD_FRAMES + 500;
+    const long frames = 3 * AUDIO_STREAM_AHEAD_SECONDS * rate + 500;
     ASSERT_TRUE(TestWriteOggVorbis("song.ogg", 2, rate, TestSine(440, 0.3, static_cast<size_t>(frames), 2, rate)));
     std::unique_ptr<AudioSource> source = Open("song.ogg");
     ASSERT_TRUE(source);
@@ -74,6 +88,52 @@ TEST(AudioVorbisStreamTest, ReadingWaitsForTheDecoderAndTheEndIsFollowedByTheSta
         }
         ASSERT_EQ(std::min(64L, frames - move.to), got);
         EXPECT_TRUE(std::equal(first, first + 2 * got, song.begin() + 2 * move.expect_first));
+    }
+}
+
+// With its decoder given no core, a song plays on for two seconds of its
+// own frames (at most two seconds of 192 kHz), then waits; given a core
+// again, it goes on from there.
+TEST(AudioVorbisStreamTest, TheDecoderKeepsTwoSecondsAheadAtTheSongsOwnRate)
+{
+    const long block = 1024;
+    struct Case {
+        int rate;
+        int channels;
+        long ahead;  // frames the margin holds
+    } cases[] = {
+        {44100, 2, 2 * 44100}, {22050, 1, 2 * 22050}, {48000, 2, 2 * 48000},
+        {96000, 1, 2 * 96000}, {200000, 1, 2 * 192000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        const long frames = c.ahead + 3 * c.rate / 2;
+        ASSERT_TRUE(TestWriteOggVorbis("margin.ogg", c.channels, c.rate,
+                                       TestSine(440, 0.3, static_cast<size_t>(frames), c.channels, c.rate)));
+        std::unique_ptr<AudioSource> reference = Open("margin.ogg"), source = Open("margin.ogg");
+        ASSERT_TRUE(reference && source);
+        std::vector<int16_t> song, block_samples(static_cast<size_t>(c.channels * 700));
+        long got;
+        while (reference->WaitReady() && (got = reference->Read(block_samples.data(), 700)) > 0)
+            song.insert(song.end(), block_samples.begin(), block_samples.begin() + c.channels * got);
+        ASSERT_EQ(static_cast<size_t>(c.channels * frames), song.size());
+
+        ASSERT_TRUE(source->WaitAheadForTests());
+        std::vector<int16_t> heard;
+        {
+            TestHeldDecoders held;
+            while ((got = source->Read(block_samples.data(), 700)) > 0)
+                heard.insert(heard.end(), block_samples.begin(), block_samples.begin() + c.channels * got);
+            EXPECT_EQ(AUDIO_SOURCE_WAITING, got);
+            // The margin, rounded up to whole blocks, with one more being
+            // read and the one the decoder had in hand.
+            const long ahead = static_cast<long>(heard.size()) / c.channels;
+            EXPECT_GE(ahead, c.ahead);
+            EXPECT_LE(ahead, c.ahead + 3 * block);
+        }
+        while (source->WaitReady() && (got = source->Read(block_samples.data(), 700)) > 0)
+            heard.insert(heard.end(), block_samples.begin(), block_samples.begin() + c.channels * got);
+        EXPECT_TRUE(heard == song);
     }
 }
 
@@ -298,6 +358,194 @@ TEST(AudioVorbisStreamTest, SongsMovedAndLetGoWhileADeviceThreadMixesPlayOn)
     }
     stop = true;
     device.join();
+}
+
+// The nice value of one of this process's threads, from its stat line.
+int NiceOf(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // After the name in parentheses: state, then 15 fields before the nice value.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 16; i++)
+        fields >> field;
+    int nice = 99;
+    fields >> nice;
+    return nice;
+}
+
+// The ids of this process's threads whose names begin with prefix.
+std::vector<pid_t> ThreadsNamed(const std::string &prefix)
+{
+    std::vector<pid_t> found;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind(prefix, 0) == 0)
+            found.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
+    }
+    return found;
+}
+
+int OwnNice()
+{
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+// The songs' decoders of this process run at one nice value: that, or 99
+// when there is none or they differ.
+int DecodersNice()
+{
+    std::vector<pid_t> decoders = ThreadsNamed("HWSongDecoder");
+    int nice = 99;
+    for (pid_t decoder : decoders) {
+        if (nice != 99 && NiceOf(decoder) != nice)
+            return 99;
+        nice = NiceOf(decoder);
+    }
+    return nice;
+}
+
+// The output with the (dummy) device open, once the device's thread has
+// mixed and its priority is read.
+class MixingDevice {
+public:
+    MixingDevice()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        m_mixer = AudioOutputAcquire();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_mixer && !(m_reading = AudioOutputGetMixingPriority(&m_priority)) &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~MixingDevice()
+    {
+        if (m_mixer)
+            AudioOutputRelease();
+    }
+    // False when the device did not open or its thread did not mix.
+    bool Mixing() const { return m_mixer && m_reading != 0; }
+    const AudioThreadPriority &Priority() const { return m_priority; }
+
+private:
+    AudioMixer *m_mixer;
+    unsigned m_reading = 0;
+    AudioThreadPriority m_priority = {};
+};
+
+TEST(AudioVorbisStreamPriorityTest, ASongsDecoderRunsAtTheMixingThreadsPriority)
+{
+    ASSERT_TRUE(TestWriteOggVorbis("song.ogg", 2, rate, TestSine(440, 0.3, 4 * rate, 2, rate)));
+    struct Case {
+        const char *what;
+        bool opened_first;
+    } cases[] = {{"opened while the device mixes", false}, {"opened before the device", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<AudioSource> source;
+        if (c.opened_first) {
+            source = Open("song.ogg");
+            ASSERT_TRUE(source && source->WaitReady());
+            EXPECT_EQ(OwnNice(), DecodersNice());
+        }
+        MixingDevice device;
+        ASSERT_TRUE(device.Mixing());
+        EXPECT_EQ(SCHED_OTHER, device.Priority().policy);
+        // What was read is what SDL's own thread runs at.
+        std::vector<pid_t> sdl_threads = ThreadsNamed("SDLAudio");
+        ASSERT_EQ(1u, sdl_threads.size());
+        EXPECT_EQ(NiceOf(sdl_threads[0]), device.Priority().nice);
+        if (device.Priority().nice >= OwnNice())
+            GTEST_SKIP() << "the system did not raise the mixing thread (nice " << device.Priority().nice << ")";
+        if (!source) {
+            source = Open("song.ogg");
+            ASSERT_TRUE(source && source->WaitReady());
+        } else {
+            // Woken by the room a read makes, the decoder takes the priority
+            // before its next block, and fills its margin again.
+            int16_t samples[2 * 1024];
+            ASSERT_EQ(1024, source->Read(samples, 1024));
+            ASSERT_TRUE(source->WaitAheadForTests());
+        }
+        EXPECT_EQ(device.Priority().nice, DecodersNice());
+    }
+}
+
+// Told once for each opening of the device.
+std::mutex reports_lock;
+std::vector<std::string> reports;
+
+void RecordReport(const char *text)
+{
+    std::lock_guard<std::mutex> lock(reports_lock);
+    reports.push_back(text);
+}
+
+// The calling thread (and the threads it makes from now on) can no longer
+// lower a nice value, as a user's program may not.
+bool DropNiceCapability()
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST(AudioVorbisStreamPriorityTest, ADecoderRefusedThatPriorityDecodesAtItsOwnAndItIsToldOnce)
+{
+    ASSERT_TRUE(TestWriteOggVorbis("song.ogg", 2, rate, TestSine(440, 0.3, 3 * rate, 2, rate)));
+    std::unique_ptr<AudioSource> reference = Open("song.ogg");
+    ASSERT_TRUE(reference);
+    const std::vector<int16_t> song = ReadToEnd(*reference);
+    reference.reset();
+    {
+        std::lock_guard<std::mutex> lock(reports_lock);
+        reports.clear();
+    }
+    AudioOutputSetReport(RecordReport);
+    MixingDevice device;
+    ASSERT_TRUE(device.Mixing());
+    if (device.Priority().nice >= OwnNice())
+        GTEST_SKIP() << "the system did not raise the mixing thread (nice " << device.Priority().nice << ")";
+
+    // Two songs opened and played whole by a thread that may not lower its nice value.
+    bool dropped = false, refused = false;
+    std::vector<int> decoder_nice, own_nice;
+    std::vector<std::vector<int16_t>> heard;
+    std::thread player([&] {
+        dropped = DropNiceCapability();
+        refused = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), OwnNice() - 1) != 0;
+        for (int round = 0; dropped && refused && round < 2; round++) {
+            std::unique_ptr<AudioSource> source = Open("song.ogg");
+            if (!source)
+                return;
+            heard.push_back(ReadToEnd(*source));
+            decoder_nice.push_back(DecodersNice());
+            own_nice.push_back(OwnNice());
+        }
+    });
+    player.join();
+    AudioOutputSetReport(nullptr);
+    ASSERT_TRUE(dropped);
+    if (!refused)
+        GTEST_SKIP() << "a thread without the capability may still lower its nice value here";
+    ASSERT_EQ(2u, heard.size());
+    for (size_t round = 0; round < heard.size(); round++) {
+        EXPECT_TRUE(heard[round] == song) << "round " << round;
+        EXPECT_EQ(own_nice[round], decoder_nice[round]) << "round " << round;
+    }
+    std::lock_guard<std::mutex> lock(reports_lock);
+    ASSERT_EQ(1u, reports.size());
+    const std::string nice = std::to_string(device.Priority().nice);
+    EXPECT_EQ("A song's decoder could not take the sound thread's nice value " + nice +
+                  " (Permission denied); it decodes at normal priority",
+              reports[0]);
 }
 
 }  // namespace

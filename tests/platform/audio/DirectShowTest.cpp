@@ -1,13 +1,15 @@
 // The music graph over the mixer (manual mixing, no device): songs told by
 // their content, their length and position, the end event and its message,
-// a second song replacing the first, chained songs (rendered in part when a
-// link is of another format), and a song longer than the memory its
-// decoding may take.
+// a song whose decoder falls behind, a second song replacing the first,
+// chained songs (rendered in part when a link is of another format), and a
+// song longer than the memory its decoding may take.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioVorbisStream.h"
 #include "platform/audio/DirectShow.h"
 #include "platform/win32/Win32Messages.h"
 #include "tests/fixtures/audio/TestAudioFiles.h"
+#include "tests/fixtures/audio/TestHeldDecoders.h"
 #include "tests/support/TestLog.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +276,80 @@ TEST_F(DirectShowTest, ASongThatEndsPostsOneMessageAndQueuesOneEvent)
     EXPECT_FLOAT_EQ(0.25f, Mix(rate / 5)[0]);
     EXPECT_EQ(0, CountMusicMessages(window, 77));
     EXPECT_EQ(S_OK, m_event->GetEvent(&code, &param1, &param2, 0));
+}
+
+// The song's decoder given no core once the song is heard: the song plays
+// what was decoded, then falls silent at its place. The mixes it waits in
+// queue one EC_STARVATION that counts them, with one message, until the
+// event is taken. Moved while its decoder is held, it waits for its new
+// place without such an event. Its decoder running again, it goes on from
+// where it stopped.
+TEST_F(DirectShowTest, ASongWhoseDecoderFallsBehindQueuesOneStarvationEventCountingTheMixesItWaited)
+{
+    HWND window = reinterpret_cast<HWND>(0x1234);
+    const long frames = 5 * rate;
+    ASSERT_TRUE(TestWriteOggVorbis("song.ogg", 2, rate, TestSine(440, 0.3, frames, 2, rate)));
+    std::vector<float> song;
+    {
+        std::unique_ptr<AudioSource> reference;
+        ASSERT_EQ(AOR_OK, AudioOpenVorbisFile(std::fopen("song.ogg", "rb"), &reference));
+        std::vector<int16_t> block(2 * 4096);
+        long got;
+        while (reference->WaitReady() && (got = reference->Read(block.data(), 4096)) > 0)
+            for (long i = 0; i < 2 * got; i++)
+                song.push_back(block[static_cast<size_t>(i)] / 32768.0f);
+    }
+    ASSERT_EQ(2u * frames, song.size());
+    ASSERT_EQ(S_OK, m_graph->RenderFile(L"song.ogg", nullptr));
+    ASSERT_EQ(S_OK, m_event->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_MUSIC_EVENT, 77));
+    ASSERT_EQ(S_OK, m_control->Run());
+    AudioMixer *mixer = AudioOutputGetMixer();
+    ASSERT_TRUE(mixer);
+    Mix(1000);
+    long code = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+
+    TestHeldDecoders held;
+    mixer->SetWaitForSources(false);
+    // At most the two seconds it keeps ahead, and the block in the
+    // decoder's hand, are heard.
+    const int mixes = 2 * rate / 2048 + 8;
+    for (int i = 0; i < mixes; i++)
+        Mix(2048);
+    const long waits = mixer->GetSourceWaits();
+    EXPECT_GE(waits, 6);
+    const double stopped_at = Position();
+    // Where it fell silent, within the first mix that waited.
+    EXPECT_GE(stopped_at, (1000.0 + (mixes - waits) * 2048) / rate);
+    EXPECT_LT(stopped_at, (1000.0 + (mixes - waits + 1) * 2048) / rate);
+    EXPECT_EQ(1, CountMusicMessages(window, 77));
+    ASSERT_EQ(S_OK, m_event->GetEvent(&code, &param1, &param2, 0));
+    EXPECT_EQ(EC_STARVATION, code);
+    EXPECT_EQ(waits, param1);
+    EXPECT_EQ(S_OK, m_event->FreeEventParams(code, param1, param2));
+    EXPECT_EQ(E_ABORT, m_event->GetEvent(&code, &param1, &param2, 0));
+    // Taken, the next wait queues a new one.
+    Mix(2048);
+    EXPECT_EQ(1, CountMusicMessages(window, 77));
+    ASSERT_EQ(S_OK, m_event->GetEvent(&code, &param1, &param2, 0));
+    EXPECT_EQ(EC_STARVATION, code);
+    EXPECT_EQ(1, param1);
+    EXPECT_DOUBLE_EQ(stopped_at, Position());
+
+    // Moved: the wait for its place is the move's own.
+    ASSERT_EQ(S_OK, m_position->put_CurrentPosition(3.0));
+    for (int i = 0; i < 4; i++)
+        EXPECT_FLOAT_EQ(0.0f, Mix(2048).back());
+    EXPECT_EQ(waits + 1, mixer->GetSourceWaits());
+    EXPECT_EQ(0, CountMusicMessages(window, 77));
+    EXPECT_EQ(E_ABORT, m_event->GetEvent(&code, &param1, &param2, 0));
+
+    // Let go, it plays from its place.
+    held.Release();
+    mixer->SetWaitForSources(true);
+    std::vector<float> heard = Mix(1000);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), song.begin() + 2 * 3 * rate));
+    EXPECT_NEAR(3.0 + 1000.0 / rate, Position(), 1e-9);
 }
 
 TEST_F(DirectShowTest, ASecondSongReplacesTheFirst)
