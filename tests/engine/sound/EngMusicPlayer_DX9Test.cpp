@@ -730,8 +730,19 @@ TEST(EngMusicPlayerDeviceTest, PlaysThroughTheDummyDevice)
         ASSERT_TRUE(player.LoadSong("device.ogg"));
         ASSERT_TRUE(player.SetVolume(0.5f));
         player.PlayLooping();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        PumpMusicMessages();
+        // The device's thread plays the song through and round: its place
+        // moves on, then comes back to the start.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        double furthest = 0.0;
+        bool came_round = false;
+        while (!came_round && std::chrono::steady_clock::now() < until) {
+            PumpMusicMessages();
+            const double now = player.GetSongPosition();
+            came_round = now < furthest;
+            furthest = std::max(furthest, now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(came_round) << "the song did not play round on the device (furthest " << furthest << " s)";
         player.Stop();
     }
     EXPECT_EQ(nullptr, AudioOutputGetMixer());
