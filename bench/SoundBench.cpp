@@ -48,6 +48,7 @@
 #include "tests/fixtures/audio/TestPulseServer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,12 +56,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <random>
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,7 +113,7 @@ std::string SchedulingText(int policy, int realtime, int nice)
     return text;
 }
 
-// The scheduling of this process's thread of that name, from its stat line.
+// The scheduling of this process's thread of that name.
 std::string ThreadScheduling(const std::string &name)
 {
     for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -121,21 +122,14 @@ std::string ThreadScheduling(const std::string &name)
         std::getline(comm, found);
         if (found != name)
             continue;
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // The fields after the name in parentheses, from the third (the
-        // state) on: the nice value is the 19th field, the realtime priority
-        // the 40th and the policy the 41st.
-        const size_t paren = line.rfind(')');
-        std::istringstream fields(paren == std::string::npos ? std::string() : line.substr(paren + 2));
-        std::vector<std::string> value;
-        std::string field;
-        while (value.size() < 39 && fields >> field)
-            value.push_back(field);
-        if (value.size() == 39)
-            return SchedulingText(std::atoi(value[38].c_str()), std::atoi(value[37].c_str()),
-                                  std::atoi(value[16].c_str()));
+        const pid_t thread = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        sched_param param = {};
+        const int policy = sched_getscheduler(thread);
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+        if (policy < 0 || sched_getparam(thread, &param) != 0 || (nice == -1 && errno != 0))
+            break;
+        return SchedulingText(policy, param.sched_priority, nice);
     }
     return "not found";
 }

@@ -264,6 +264,17 @@ public:
 private:
     double Seconds(long frames) const { return static_cast<double>(frames) / m_voice->GetFormat().rate; }
 
+    // With the events locked: queues an event and tells whoever waits for
+    // one, and the notify window.
+    void QueueEvent(long code, LONG_PTR param1)
+    {
+        m_events.push_back({code, param1});
+        m_events_signal.notify_all();
+        if (m_notify_window)
+            PostMessageA(reinterpret_cast<HWND>(m_notify_window), static_cast<UINT>(m_notify_message), 0,
+                         m_notify_instance);
+    }
+
     // On the mixing thread.
     static void SongEndedCB(void *user, AudioVoiceEnd end)
     {
@@ -271,19 +282,15 @@ private:
         std::lock_guard<std::mutex> lock(graph->m_events_lock);
         switch (end) {
         case AVE_ENDED:
-            graph->m_events.push_back({EC_COMPLETE, 0});
+            graph->QueueEvent(EC_COMPLETE, 0);
             break;
         case AVE_CAME_ROUND:
-            graph->m_events.push_back({EC_END_OF_SEGMENT, 0});
+            graph->QueueEvent(EC_END_OF_SEGMENT, 0);
             break;
         case AVE_BROKEN:
-            graph->m_events.push_back({EC_ERRORABORT, static_cast<LONG_PTR>(VFW_E_INVALID_FILE_FORMAT)});
+            graph->QueueEvent(EC_ERRORABORT, static_cast<LONG_PTR>(VFW_E_INVALID_FILE_FORMAT));
             break;
         }
-        graph->m_events_signal.notify_all();
-        if (graph->m_notify_window)
-            PostMessageA(reinterpret_cast<HWND>(graph->m_notify_window), static_cast<UINT>(graph->m_notify_message),
-                         0, graph->m_notify_instance);
     }
 
     // On the mixing thread: a mix the song fell silent in, its decoder
@@ -298,11 +305,7 @@ private:
                 return;
             }
         }
-        graph->m_events.push_back({EC_STARVATION, 1});
-        graph->m_events_signal.notify_all();
-        if (graph->m_notify_window)
-            PostMessageA(reinterpret_cast<HWND>(graph->m_notify_window), static_cast<UINT>(graph->m_notify_message),
-                         0, graph->m_notify_instance);
+        graph->QueueEvent(EC_STARVATION, 1);
     }
 
     ULONG m_refs;

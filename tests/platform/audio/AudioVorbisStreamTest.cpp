@@ -22,12 +22,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -363,17 +363,9 @@ TEST(AudioVorbisStreamTest, SongsMovedAndLetGoWhileADeviceThreadMixesPlayOn)
 // The nice value of one of this process's threads, from its stat line.
 int NiceOf(pid_t thread)
 {
-    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // After the name in parentheses: state, then 15 fields before the nice value.
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int i = 0; i < 16; i++)
-        fields >> field;
-    int nice = 99;
-    fields >> nice;
-    return nice;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+    return nice == -1 && errno != 0 ? 99 : nice;
 }
 
 // The ids of this process's threads whose names begin with prefix.
