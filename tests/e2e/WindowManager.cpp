@@ -261,6 +261,31 @@ bool MinimiseWindow(const std::string &display_name, unsigned long window)
     return asked;
 }
 
+namespace {
+
+// Maps a window of the test's own and waits until it is viewable under the
+// manager's frame; false when it never is. A manager that has only just
+// taken the screen drops a request to map that comes while it starts: the
+// request is made again until the window shows.
+bool ShowUnderTheManager(Display *display, Window window)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto next_request = std::chrono::steady_clock::now();
+    XWindowAttributes attributes = {};
+    while (XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < end) {
+        if (std::chrono::steady_clock::now() >= next_request) {
+            XMapWindow(display, window);
+            XSync(display, False);
+            next_request += std::chrono::milliseconds(500);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return attributes.map_state == IsViewable;
+}
+
+} // namespace
+
 OtherProgramWindow::OtherProgramWindow(const std::string &display_name)
 {
     m_display = XOpenDisplay(display_name.c_str());
@@ -269,15 +294,8 @@ OtherProgramWindow::OtherProgramWindow(const std::string &display_name)
     const Window root = DefaultRootWindow(m_display);
     const Window window = XCreateSimpleWindow(m_display, root, 40, 40, 320, 200, 0, 0, WhitePixel(m_display, 0));
     XStoreName(m_display, window, "Another program");
-    XMapWindow(m_display, window);
-    XSync(m_display, False);
-    // Under the manager's frame and viewable before it is given the focus.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    XWindowAttributes attributes = {};
-    while (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state != IsViewable &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (attributes.map_state != IsViewable)
+    // Viewable before it is given the focus.
+    if (!ShowUnderTheManager(m_display, window))
         return;
     if (!ActivateWindow(display_name, window))
         return;
@@ -302,22 +320,7 @@ OwnerWindow::OwnerWindow(const std::string &display_name) : m_display_name(displ
     hints.flags = InputHint;
     hints.input = False;
     XSetWMHints(m_display, window, &hints);
-    // Under the manager's frame and viewable. A manager that has only just
-    // taken the screen drops a request to map that comes while it starts:
-    // the request is made again until the window shows.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto next_request = std::chrono::steady_clock::now();
-    XWindowAttributes attributes = {};
-    while (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state != IsViewable &&
-           std::chrono::steady_clock::now() < end) {
-        if (std::chrono::steady_clock::now() >= next_request) {
-            XMapWindow(m_display, window);
-            XSync(m_display, False);
-            next_request += std::chrono::milliseconds(500);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (attributes.map_state == IsViewable)
+    if (ShowUnderTheManager(m_display, window))
         m_window = window;
 }
 
