@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds the game optimised (no sanitizers), with its data folder, and starts
-# it in a window. Extra arguments go to the game ("CONFIGURATION" opens the
-# start-up settings first).
+# Builds the game optimised (no sanitizers), with its data folder and its
+# message box program, and starts it. A first start shows the weekly update
+# check's "Check Failed." window, then the start-up settings dialog with
+# Fullscreen chosen (Windowed plays in a window) and PLAY, then the internet
+# test's boxes, then the game on its Players screen. The dialog comes back
+# at every start until "Startup Window" is Off in the game's Options. Extra
+# arguments go to the game ("CONFIGURATION" opens the start-up dialog even
+# when it is turned off).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
