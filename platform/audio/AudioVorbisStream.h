@@ -25,7 +25,9 @@
 // page, whose granule position then moves the song's place on by the
 // frames skipped (Skipped tells the reader), so the place stays the
 // song's own and the length what the pages say; the song plays fewer
-// frames than its length. A file cut inside a page (or its last page
+// frames than its length. (The decoder takes no place from a link's last
+// page: after a hole just before it, the place catches up at the song's
+// end.) A file cut inside a page (or its last page
 // damaged) ends at its last whole page, as any song ends. Such a song
 // loops and moves as a whole one does; HoldsDamage tells of it. A song is
 // refused only where the decoder cannot play it or the walk finds its
