@@ -286,6 +286,9 @@ AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song)
         return AOR_DAMAGED;
     if (first_link)
         return capture_first ? AOR_DAMAGED : AOR_UNSUPPORTED;
+    // Damaged, with no frame on a whole page: nothing of it plays.
+    if (song->damaged && total == 0)
+        return AOR_DAMAGED;
     song->frames = total;
     return AOR_OK;
 }

@@ -34,7 +34,8 @@ struct AudioOggSong {
 // Reads the file from its start, where it stands, to its end. Damaged: a
 // page of another stream inside a link (streams interleaved), pages of a
 // link out of order (or their granule positions going back), a link that
-// does not start with a Vorbis identification header, a file of false pages
+// does not start with a Vorbis identification header, a damaged song with
+// no frame on a whole page (nothing of it plays), a file of false pages
 // beyond the walk's budget (see AudioOggPages.cpp), or a file that starts
 // with the capture pattern but holds no page. Unsupported: a file with no
 // page and no capture pattern at its start, or a first link of more than

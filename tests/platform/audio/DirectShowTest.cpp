@@ -196,12 +196,12 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
         {L"tagged.dat", S_OK, 0.5},  // Ogg pages after a tag
         {L"wave.dat", S_OK, 0.5},
         {L"holed.ogg", S_OK, 4.0},   // a page missing in the middle: played past, the length the pages give
-        // Pages missing, cut short or failing their check, then links of
-        // another format: none of its own whole but its headers'.
-        {L"damaged.ogg", VFW_S_PARTIAL_RENDER, 0.0},
         {L"long.dat", S_OK, 4.0},
         {L"missing.ogg", VFW_E_NOT_FOUND, 0},
         {L"cut.ogg", VFW_E_INVALID_FILE_FORMAT, 0},
+        // Pages missing, cut short or failing their check, then links of
+        // another format: no page of its sound is whole, nothing of it plays.
+        {L"damaged.ogg", VFW_E_INVALID_FILE_FORMAT, 0},
         {L"interleaved.ogg", VFW_E_INVALID_FILE_FORMAT, 0},  // a page of another stream inside it
         {L"cut.wav", VFW_E_INVALID_FILE_FORMAT, 0},
         {L"compressed.wav", VFW_E_UNSUPPORTED_STREAM, 0},
