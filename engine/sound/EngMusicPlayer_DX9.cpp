@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 EngMusicPlayer_DX9::EngMusicPlayer_DX9()
     : m_graph_builder(nullptr), m_media_control(nullptr), m_media_position(nullptr), m_basic_audio(nullptr),
-      m_media_event(nullptr), m_looping(false), m_decoder_waits(0), m_decoder_waits_since(0.0),
-      m_decoder_waits_told(false)
+      m_media_event(nullptr), m_looping(false),
+      m_decoder_waits{"The song waited for its decoder", false, 0, 0.0, false},
+      m_damaged_rounds{"The song played on past damaged data", true, 0, 0.0, false}
 {
 }
 
@@ -33,8 +35,9 @@ template <class Face> static void ReleaseFace(Face *&face)
 
 void EngMusicPlayer_DX9::Destroy()
 {
-    if (m_decoder_waits > 0)
-        LogDecoderWaits();
+    for (ThrottledLine *line : {&m_decoder_waits, &m_damaged_rounds})
+        if (line->count > 0)
+            Log(*line);
     ReleaseFace(m_media_event);
     ReleaseFace(m_basic_audio);
     ReleaseFace(m_media_position);
@@ -258,35 +261,43 @@ void EngMusicPlayer_DX9::HandleEvents()
         else if ((code == EC_COMPLETE || code == EC_END_OF_SEGMENT) && m_looping)
             m_media_position->put_CurrentPosition(0.0);
         else if (code == EC_STARVATION)
-            TellDecoderWaits(static_cast<long>(param1));
+            Tell(m_decoder_waits, static_cast<long>(param1));
+        else if (code == EC_ERROR_STILLPLAYING)
+            Tell(m_damaged_rounds, 1);
         m_media_event->FreeEventParams(code, param1, param2);
     }
 }
 
-// A busy machine may starve the decoder for minutes: the first wait is told
-// at once, later ones gather for a minute.
-static const double DECODER_WAITS_PERIOD = 60.0;
+// A busy machine may starve the decoder for minutes, and a damaged song
+// looping plays past its damage each time round: the first happening is
+// told at once, later ones gather for a minute.
+static const double THROTTLED_LINE_PERIOD = 60.0;
 
-void EngMusicPlayer_DX9::TellDecoderWaits(long waits)
+void EngMusicPlayer_DX9::Tell(ThrottledLine &line, long count)
 {
-    m_decoder_waits += waits;
-    if (!m_decoder_waits_told || eng_main_program_time - m_decoder_waits_since >= DECODER_WAITS_PERIOD)
-        LogDecoderWaits();
+    line.count += count;
+    if (!line.told || eng_main_program_time - line.since >= THROTTLED_LINE_PERIOD)
+        Log(line);
 }
 
-void EngMusicPlayer_DX9::LogDecoderWaits()
+void EngMusicPlayer_DX9::Log(ThrottledLine &line)
 {
     static const char *where = "EngMusicPlayer_DX9";
     const double now = eng_main_program_time;
-    const char *times = m_decoder_waits == 1 ? "time" : "times";
-    if (m_decoder_waits_told)
-        DebugInfoWithName(where, "The song waited for its decoder: %ld %s in the last %.0f s", m_decoder_waits, times,
-                          now - m_decoder_waits_since);
+    const char *times = line.count == 1 ? "time" : "times";
+    char text[160];
+    if (line.told)
+        std::snprintf(text, sizeof(text), "%s: %ld %s in the last %.0f s", line.what, line.count, times,
+                      now - line.since);
     else
-        DebugInfoWithName(where, "The song waited for its decoder: %ld %s", m_decoder_waits, times);
-    m_decoder_waits = 0;
-    m_decoder_waits_since = now;
-    m_decoder_waits_told = true;
+        std::snprintf(text, sizeof(text), "%s: %ld %s", line.what, line.count, times);
+    if (line.error)
+        DebugError(where, "%s", text);
+    else
+        DebugInfoWithName(where, "%s", text);
+    line.count = 0;
+    line.since = now;
+    line.told = true;
 }
 
 void EngMusicPlayer_DX9::EventCallback(void *player)

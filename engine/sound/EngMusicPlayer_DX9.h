@@ -11,7 +11,9 @@
 // A song that falls silent because that thread fell behind (a machine too
 // busy to give it a core) is logged as well: the player's first such wait
 // at once, later ones at most once a minute with their count, and the count
-// not yet told when the player lets its song go.
+// not yet told when the player lets its song go. A song holding damaged
+// data that it plays past (a hole, or its file cut short) is logged in the
+// same way, for each round of it that starts.
 #pragma once
 
 #include "platform/audio/DirectShow.h"
@@ -46,13 +48,20 @@ public:
     IBasicAudio *m_basic_audio;
     IMediaEventEx *m_media_event;
     bool m_looping;
-    // The waits for the decoder not yet logged, when the last line about them
-    // was written (the program's time), and whether one was.
-    long m_decoder_waits;
-    double m_decoder_waits_since;
-    bool m_decoder_waits_told;
+    // A line of the log about a song that keeps happening: what it tells, the
+    // happenings not yet logged, when the last line about them was written
+    // (the program's time), and whether one was.
+    struct ThrottledLine {
+        const char *what;
+        bool error;
+        long count;
+        double since;
+        bool told;
+    };
+    ThrottledLine m_decoder_waits;  // the mixes the song waited for its decoder in
+    ThrottledLine m_damaged_rounds; // the rounds of the song that play past damaged data
 
 private:
-    void TellDecoderWaits(long waits);
-    void LogDecoderWaits();
+    static void Tell(ThrottledLine &line, long count);
+    static void Log(ThrottledLine &line);
 };

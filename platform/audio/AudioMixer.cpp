@@ -223,6 +223,11 @@ bool AudioVoice::Refill()
     long frames = m_source->Read(m_read_buffer.data(), chunk_frames);
     if (frames == AUDIO_SOURCE_WAITING)
         return false;
+    // Past a hole the place goes on as far as the source's own: the frames
+    // heard after it are those of the place it tells.
+    const long skipped = m_source->Skipped();
+    m_read_frame += skipped;
+    m_start_frame += skipped;
     if (frames > 0 &&
         SDL_AudioStreamPut(m_stream, m_read_buffer.data(), static_cast<int>(frames * m_source->Format().FrameBytes())) == 0) {
         m_read_frame += frames;

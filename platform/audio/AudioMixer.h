@@ -14,6 +14,11 @@
 // dropout of the song's own (its decoder fell behind) and is counted and
 // told; the wait for a voice's first frames after it was made or moved is
 // the time the move takes and is neither.
+//
+// Where a song's decoder skipped damaged data (a hole), the voice's place
+// moves on by the hole's frames as it reads past it (a song resampled, up
+// to the converter's 512 held-back frames before they are heard): its place
+// stays the song's own and its length what the song's pages say.
 #pragma once
 
 #include <memory>
@@ -52,6 +57,12 @@ public:
     virtual long Length() const = 0;  // in frames
     // Whether damaged data ended the source.
     virtual bool Broken() const { return false; }
+    // Frames of the source passed over just before what the last Read gave
+    // (or before the end it met): a hole where damaged data was skipped.
+    // The source's place goes on after them, so it keeps its length.
+    virtual long Skipped() const { return 0; }
+    // Whether the source holds damaged data that it plays past (its holes).
+    virtual bool HoldsDamage() const { return false; }
     // Waits until Read has something to answer but AUDIO_SOURCE_WAITING;
     // false when that does not come within seconds.
     virtual bool WaitReady() { return true; }

@@ -183,7 +183,6 @@ AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song)
     bool capture_first = false; // the file starts with a capture pattern
     uint32_t serial = 0, sequence = 0;
     int64_t link_frames = 0;    // the last granule position of the link
-    int64_t damaged_end = -1;   // where the last damaged page would end
     long total = 0;
     song->start = 0;
     song->damaged = false;
@@ -206,8 +205,7 @@ AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song)
             // when this comes inside a link. Before the song it is skipped,
             // as the decoder starts at the first page.
             if (!first_link) {
-                if (in_link)
-                    return AOR_DAMAGED;
+                song->damaged = song->damaged || in_link;
                 break;
             }
             reader.Skip(1);
@@ -221,29 +219,35 @@ AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song)
         const uint32_t page_serial = Le32(page + 14), page_sequence = Le32(page + 18);
         if (!ChecksumHolds(page, size)) {
             // Not a page, as for the decoder, which looks on from the next
-            // byte. One whose header follows the link's last page is that
-            // link's page damaged within: the decoder skips it, so the song
-            // ends early there; its granule position is not trusted.
-            if (in_link && page_serial == serial && page_sequence == sequence + 1) {
+            // byte. One whose header names the link's stream is that link's
+            // page damaged (or cut short, the next page's bytes taken for
+            // its own): the decoder plays past it, so its granule position
+            // is not trusted; the link's last page ends the link.
+            if (in_link && page_serial == serial) {
                 song->damaged = true;
-                damaged_end = at + static_cast<int64_t>(size);
-                sequence = page_sequence;
-                if ((flags & 4) && !end_link())
+                if ((flags & 4) && page_sequence == sequence + 1 && !end_link())
                     return AOR_DAMAGED;
             }
             reader.Skip(1);
             continue;
         }
-        // A page within the damaged one's extent: that one was cut short.
-        if (at < damaged_end || page[4] != 0)
+        if (page[4] != 0)
             return AOR_DAMAGED;
         const int64_t granule = Le64(page + 6);
         if (flags & 2) {
-            // A link's first page: a chained link begins after the last one ended.
+            // A link's first page: a chained link begins after the last one
+            // ended; one that comes inside a link ends that link where its
+            // last pages are missing, as it does for the decoder.
             AudioFormat format;
-            if (in_link || !ReadIdentification(page + page_header_bytes + page[26],
-                                               size - page_header_bytes - page[26], &format))
+            if ((in_link && page_serial == serial) ||
+                !ReadIdentification(page + page_header_bytes + page[26], size - page_header_bytes - page[26],
+                                    &format))
                 return AOR_DAMAGED;
+            if (in_link) {
+                song->damaged = true;
+                if (!end_link())
+                    return AOR_DAMAGED;
+            }
             if (first_link) {
                 if (format.channels < 1 || format.channels > 2 || format.rate <= 0)
                     return AOR_UNSUPPORTED;
@@ -257,8 +261,15 @@ AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song)
             in_link = true;
             serial = page_serial;
             link_frames = 0;
-        } else if (!in_link || page_serial != serial || page_sequence != sequence + 1) {
+        } else if (!in_link || page_serial != serial) {
+            // A page of another stream inside a link, or of none outside one.
             return AOR_DAMAGED;
+        } else if (page_sequence <= sequence) {
+            // Out of order: the decoder's place would go back and forth.
+            return AOR_DAMAGED;
+        } else if (page_sequence != sequence + 1) {
+            // Pages missing before it: the decoder plays past the hole.
+            song->damaged = true;
         }
         sequence = page_sequence;
         if (granule != -1) {
@@ -275,6 +286,9 @@ AudioOpenResult AudioWalkOggPages(FILE *file, AudioOggSong *song)
         return AOR_DAMAGED;
     if (first_link)
         return capture_first ? AOR_DAMAGED : AOR_UNSUPPORTED;
+    // Damaged, with no frame on a whole page: nothing of it plays.
+    if (song->damaged && total == 0)
+        return AOR_DAMAGED;
     song->frames = total;
     return AOR_OK;
 }

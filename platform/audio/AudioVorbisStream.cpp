@@ -11,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -58,7 +60,8 @@ public:
     VorbisStream(FILE *file, const AudioOggSong &song)
         : m_file(file), m_format(song.format), m_ring_blocks(RingBlocks(song.format.rate)), m_declared(song.frames),
           m_first_page(song.start), m_damaged(song.damaged), m_length(song.frames), m_open(false), m_head(0),
-          m_count(0), m_used(0), m_decoder_next(0), m_target(0), m_generation(0), m_stop(false), m_broken(false)
+          m_count(0), m_used(0), m_decoder_next(0), m_target(0), m_read_next(0), m_skipped(0), m_generation(0),
+          m_stop(false), m_broken(false), m_link_start(0), m_told(0), m_told_origin(0), m_carried(0), m_carried_from(0)
     {
     }
 
@@ -108,6 +111,8 @@ public:
     const AudioFormat &Format() const override { return m_format; }
     long Length() const override { return m_length; }
     bool Broken() const override { return m_broken; }
+    long Skipped() const override { return m_skipped; }
+    bool HoldsDamage() const override { return m_damaged; }
 
     long Read(void *buffer, long frames) override
     {
@@ -115,8 +120,18 @@ public:
         int16_t *to = static_cast<int16_t *>(buffer);
         const long channels = m_format.channels;
         long copied = 0;
+        m_skipped = 0;
         while (copied < frames && m_count > 0) {
             const Block &block = m_blocks[static_cast<size_t>(m_head)];
+            // A block that does not follow the frames given last comes after
+            // a hole: it is told as the frames skipped before the next read.
+            const long place = block.start + m_used;
+            if (place != m_read_next) {
+                if (copied > 0)
+                    break;
+                m_skipped = place - m_read_next;
+                m_read_next = place;
+            }
             if (block.frames == 0) {
                 // The end stays first until the song is moved.
                 if (copied == 0) {
@@ -131,6 +146,7 @@ public:
                         static_cast<size_t>(take * channels) * sizeof(int16_t));
             copied += take;
             m_used += take;
+            m_read_next += take;
             if (m_used == block.frames)
                 Pop();
         }
@@ -153,6 +169,7 @@ public:
         if (m_count > 0 && first.frames == 0 && first.start != frame)
             Pop();
         long next = m_count > 0 ? m_blocks[static_cast<size_t>(m_head)].start + m_used : m_decoder_next;
+        m_read_next = frame;
         if (next == frame)
             return true;
         m_head = 0;
@@ -197,6 +214,10 @@ private:
         if (m_open)
             ov_clear(&m_vorbis);
         m_open = false;
+        m_link_start = 0;
+        m_told = 0;
+        m_told_origin = 0;
+        m_carried = 0;
         return std::fseek(m_file, m_first_page, SEEK_SET) == 0 && OpenVorbis();
     }
 
@@ -209,10 +230,46 @@ private:
         m_decoder_wake.notify_all();
     }
 
+    // On the decoder's thread: takes the frames just decoded after
+    // m_decoding's, from the song's frame place on, dropping those before
+    // skip_to.
+    void Keep(long place, long frames, long skip_to)
+    {
+        Block &block = m_decoding;
+        const int frame_bytes = m_format.FrameBytes();
+        char *to = reinterpret_cast<char *>(block.samples.data()) + block.frames * frame_bytes;
+        const long drop = std::min(frames, std::max(0L, skip_to - place));
+        if (drop == frames)
+            return;
+        if (drop > 0)
+            std::memmove(to, to + drop * frame_bytes, static_cast<size_t>((frames - drop) * frame_bytes));
+        if (block.frames == 0)
+            block.start = place + drop;
+        block.frames += frames - drop;
+    }
+
+    // On the decoder's thread: the song's frame where the frames the decoder
+    // just gave begin. The decoder counts the frames it gives, and takes the
+    // granule position of each page it finishes as its place again, so past
+    // a hole its place is the song's own once more. Without seeking, it
+    // counts each link from the link's start, and a new link's first frames
+    // on from the last link's until the link's first granule position.
+    long PlaceOfRead(long frames)
+    {
+        const int64_t limit = std::numeric_limits<long>::max() / 2;
+        const int64_t told = std::min(std::max(static_cast<int64_t>(ov_pcm_tell(&m_vorbis)), int64_t{0}), limit);
+        if (told - frames != m_told)
+            m_told_origin = 0;  // a granule position: the link's own count
+        m_told = told;
+        const int64_t in_link = told - frames - m_told_origin;
+        return m_link_start + static_cast<long>(std::min(std::max(in_link, int64_t{0}),
+                                                         static_cast<int64_t>(m_declared - m_link_start)));
+    }
+
     // On the decoder's thread: fills m_decoding from *at on, dropping the
-    // frames before skip_to, until the block is full or the song ends (true:
-    // its end follows the block's frames; m_decoding.broken tells whether
-    // damage ended it).
+    // frames before skip_to, until the block is full, a hole follows its
+    // frames, or the song ends (true: its end follows the block's frames;
+    // m_decoding.broken tells whether damage ended it).
     bool DecodeBlock(long *at, long skip_to, long generation, int *link)
     {
         Block &block = m_decoding;
@@ -221,31 +278,52 @@ private:
         block.broken = false;
         if (skip_to >= m_declared) {
             *at = m_declared;
+            m_carried = 0;
             return true;
         }
         const int frame_bytes = m_format.FrameBytes();
+        char *const samples = reinterpret_cast<char *>(block.samples.data());
+        if (m_carried > 0) {
+            std::memmove(samples, samples + m_carried_from * frame_bytes, static_cast<size_t>(m_carried * frame_bytes));
+            Keep(*at - m_carried, m_carried, skip_to);
+            m_carried = 0;
+        }
         while (block.frames < block_frames && !m_stop && m_generation == generation) {
             if (*at >= m_declared)
                 return true;
-            char *to = reinterpret_cast<char *>(block.samples.data()) + block.frames * frame_bytes;
+            char *to = samples + block.frames * frame_bytes;
             long bytes = ov_read(&m_vorbis, to, static_cast<int>((block_frames - block.frames) * frame_bytes), 0, 2,
                                  1, nullptr);
-            // Without seeking, the decoder tells each chained link's start
-            // as a hole; a hole within a link is damage.
-            if (bytes == OV_HOLE && m_vorbis.current_link != *link) {
+            if (m_vorbis.current_link != *link) {
                 *link = m_vorbis.current_link;
-                continue;
+                m_link_start = *at;
+                m_told_origin = m_told;
             }
+            // Without seeking, the decoder tells each chained link's start as
+            // a hole, and data it skipped within a link (damaged) as one too:
+            // both are played past.
+            if (bytes == OV_HOLE)
+                continue;
             block.broken = bytes < 0;
             const vorbis_info *info = bytes > 0 ? ov_info(&m_vorbis, -1) : nullptr;
             if (!info || info->channels != m_format.channels || info->rate != m_format.rate)
                 return true;
-            long frames = std::min(bytes / frame_bytes, m_declared - *at);
-            long drop = std::min(frames, std::max(0L, skip_to - *at));
-            if (drop > 0)
-                std::memmove(to, to + drop * frame_bytes, static_cast<size_t>((frames - drop) * frame_bytes));
+            long frames = bytes / frame_bytes;
+            const long place = PlaceOfRead(frames);
+            if (place > *at) {
+                // Past a hole: the frames the block holds are the last before
+                // it, and these begin the next block.
+                if (block.frames > 0) {
+                    m_carried = std::min(frames, m_declared - place);
+                    m_carried_from = block.frames;
+                    *at = place + m_carried;
+                    return false;
+                }
+                *at = place;
+            }
+            frames = std::min(frames, m_declared - *at);
+            Keep(*at, frames, skip_to);
             *at += frames;
-            block.frames += frames - drop;
         }
         return false;
     }
@@ -293,12 +371,12 @@ private:
             }
             if (!ended)
                 continue;
-            m_decoding.start = at;
+            // A song ends at its length, which a hole just before its end
+            // leaves past the frames decoded; one that damage stopped ends
+            // where its decoding did.
+            m_decoding.start = broken ? at : m_declared;
             m_decoding.frames = 0;
-            // A song holding a page that fails its check ends early wherever
-            // it ends: the decoder may meet no hole there but the file's end
-            // (that page being the last) or the next link (it ending a link).
-            m_decoding.broken = broken || m_damaged;
+            m_decoding.broken = broken;
             if (!Publish(generation))
                 continue;
             // A broken song plays no further; a whole one goes on from its start.
@@ -337,7 +415,7 @@ private:
     const int m_ring_blocks;
     const long m_declared;             // the length the pages give
     const long m_first_page;           // where the decoder starts in the file
-    const bool m_damaged;              // a page of the song fails its check
+    const bool m_damaged;              // the song holds damaged data, played past
     std::atomic<long> m_length;        // that, or where the decoding ended
     OggVorbis_File m_vorbis;           // the decoder's own once it runs
     bool m_open;
@@ -348,11 +426,18 @@ private:
     long m_used;                       // frames of the first block read
     long m_decoder_next;               // the frame the decoder hands over next
     long m_target;                     // where the song was last moved to
+    long m_read_next;                  // the frame that follows the frames Read gave last
+    long m_skipped;                    // the hole before what Read gave last
     std::atomic<long> m_generation;    // counts the moves that emptied the ring
     std::atomic<bool> m_stop;
     std::atomic<bool> m_broken;
     std::vector<Block> m_blocks;
     Block m_decoding;                  // the decoder's block being filled
+    // The decoder's place (see PlaceOfRead): where its link starts in the
+    // song, its own count after its last read, and that count's origin.
+    long m_link_start;
+    int64_t m_told, m_told_origin;
+    long m_carried, m_carried_from;    // frames read past a hole, after the block's, for the next one
     std::thread m_thread;
 };
 

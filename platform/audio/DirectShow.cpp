@@ -67,8 +67,8 @@ class FilterGraph final : public IGraphBuilder,
                           public IMediaEventEx {
 public:
     FilterGraph()
-        : m_refs(1), m_mixer(nullptr), m_volume(0), m_notify_window(0), m_notify_message(0), m_notify_instance(0),
-          m_came_round(false)
+        : m_refs(1), m_mixer(nullptr), m_volume(0), m_song_damaged(false), m_notify_window(0), m_notify_message(0),
+          m_notify_instance(0), m_came_round(false)
     {
     }
 
@@ -125,6 +125,7 @@ public:
             if (!m_mixer)
                 return VFW_E_NO_AUDIO_HARDWARE;
         }
+        const bool damaged = source->HoldsDamage();
         std::unique_ptr<AudioVoice> voice = AudioVoice::Create(*m_mixer, std::move(source));
         if (!voice)
             return VFW_E_UNSUPPORTED_STREAM;
@@ -137,6 +138,7 @@ public:
         std::lock_guard<std::mutex> lock(m_events_lock);
         m_events.clear();
         m_came_round = false;
+        m_song_damaged = damaged;
         return result;
     }
 
@@ -144,6 +146,8 @@ public:
     {
         if (!m_voice)
             return E_FAIL;
+        if (!m_voice->IsPlaying())
+            TellDamageAtStart();
         m_voice->Start(false);
         return S_OK;
     }
@@ -275,6 +279,14 @@ private:
                          m_notify_instance);
     }
 
+    // A round of a song holding damaged data starts: it is told (see DirectShow.h).
+    void TellDamageAtStart()
+    {
+        std::lock_guard<std::mutex> lock(m_events_lock);
+        if (m_song_damaged)
+            QueueEvent(EC_ERROR_STILLPLAYING, static_cast<LONG_PTR>(VFW_E_INVALID_FILE_FORMAT));
+    }
+
     // On the mixing thread.
     static void SongEndedCB(void *user, AudioVoiceEnd end)
     {
@@ -286,6 +298,8 @@ private:
             break;
         case AVE_CAME_ROUND:
             graph->QueueEvent(EC_END_OF_SEGMENT, 0);
+            if (graph->m_song_damaged)
+                graph->QueueEvent(EC_ERROR_STILLPLAYING, static_cast<LONG_PTR>(VFW_E_INVALID_FILE_FORMAT));
             break;
         case AVE_BROKEN:
             graph->QueueEvent(EC_ERRORABORT, static_cast<LONG_PTR>(VFW_E_INVALID_FILE_FORMAT));
@@ -312,6 +326,7 @@ private:
     AudioMixer *m_mixer;  // acquired with the first song
     std::unique_ptr<AudioVoice> m_voice;
     long m_volume;
+    bool m_song_damaged;  // the song holds damaged data that it plays past; guarded by m_events_lock
     std::mutex m_events_lock;
     std::condition_variable m_events_signal;
     struct Event {

@@ -8,9 +8,15 @@
 // notify message to the notify window's queue; the song stays started,
 // silent at its end, until it is stopped or moved back.
 //
-// A song whose data turns out damaged while it plays ends there for good:
-// the graph queues EC_ERRORABORT (param1 VFW_E_INVALID_FILE_FORMAT) in place
-// of EC_COMPLETE, and the song no longer moves.
+// A song holding damaged data that its decoder plays past (a page that
+// fails its check, pages missing, the file cut inside a page: see
+// AudioOggPages.h) plays on past it: the graph queues EC_ERROR_STILLPLAYING
+// (param1 VFW_E_INVALID_FILE_FORMAT) as each round of it starts, when it is
+// run from a stop and each time a looping song comes round; it ends at its
+// length as any song does. A song that damage stops while it plays (the
+// decoder fails) ends there for good: the graph queues EC_ERRORABORT (param1
+// VFW_E_INVALID_FILE_FORMAT) in place of EC_COMPLETE, and the song no longer
+// moves.
 //
 // A song that falls silent because its decoder fell behind (a dropout of
 // its own, see AudioMixer.h) queues EC_STARVATION; one such event waits in
@@ -37,6 +43,7 @@ typedef const wchar_t *LPCWSTR;
 
 #define EC_COMPLETE 0x01
 #define EC_ERRORABORT 0x03
+#define EC_ERROR_STILLPLAYING 0x08
 #define EC_STARVATION 0x17
 #define EC_END_OF_SEGMENT 0x1C
 

@@ -6,9 +6,12 @@
 // played once as those bytes say, on across its end. The mixer waits for
 // the song's decoder as a test's does, so each move is decoded to. The
 // corpus holds damaged songs (pages out of order, a page failing its
-// check), a chained song whose last link is of another format, songs with
-// bytes outside their pages (a tag before, a tag or zeros after, junk
-// between links, tags holding false pages), and a song of thirteen minutes.
+// check), small songs of short pages played past their damage (a middle
+// page failing its check or missing, the last page failing its check, the
+// file cut 100 bytes short or inside a middle page), a chained song whose
+// last link is of another format, songs with bytes outside their pages (a
+// tag before, a tag or zeros after, junk between links, tags holding false
+// pages), and a song of thirteen minutes.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DirectShow.h"

@@ -2,8 +2,9 @@
 // loaded and replaced, three songs at once at their own volumes, moving in a
 // song, the end of a song travelling as a window message to the player, a
 // looping song coming round sample for sample whatever the callback size,
-// the one line for each song refused or ending early, and the log's lines
-// for a song that waits for its decoder.
+// the one line for each song refused or ending early, songs damaged or cut
+// (the game's main song among them) played as libvorbisfile plays them with
+// their line, and the log's lines for a song that waits for its decoder.
 #include "engine/sound/EngMusicPlayer_DX9.h"
 #include "engine/core/EngDebug.h"
 #include "engine/runtime/EngMain.h"
@@ -391,38 +392,82 @@ std::vector<uint8_t> WithPageChanged(const std::string &bytes, size_t page, Page
     return std::vector<uint8_t>(changed.begin(), changed.end());
 }
 
-TEST_F(EngMusicPlayerTest, ASongWhosePagesAreOutOfOrderIsRefusedWithOneLine)
+// What libvorbisfile alone plays of a file, as the mixer makes it heard at
+// full volume (S16 to float).
+std::vector<float> DecoderFrames(const std::string &file)
+{
+    std::vector<float> frames;
+    for (int16_t sample : TestVorbisfileSamples(file))
+        frames.push_back(sample / 32768.0f);
+    return frames;
+}
+
+const std::string damage_told =
+    ErrorLine("EngMusicPlayer_DX9", "The song played on past damaged data: 1 time");
+
+// Pages missing or cut short, or the file cut inside its last page: the
+// song plays looping as libvorbisfile plays it, round twice, with one line.
+// A song is refused with its line where its headers' page is damaged, a
+// page of another stream comes inside it, or its pages come out of order.
+TEST_F(EngMusicPlayerTest, ASongWithPagesMissingOrCutPlaysAndOneOutOfOrderOrInterleavedIsRefused)
 {
     ASSERT_TRUE(TestWriteOggVorbis("whole.ogg", 2, rate, TestSine(440, 0.3, 4 * rate, 2, rate)));
+    ASSERT_TRUE(TestWriteOggVorbis("other.ogg", 2, rate, TestSine(660, 0.3, rate, 2, rate), 77));
     const std::string whole = ReadWhole("whole.ogg");
     ASSERT_LE(5u, TestOggPageStarts(whole).size() - 1);
     struct Case {
         const char *what;
         std::vector<uint8_t> bytes;
+        bool refused;
     } cases[] = {
-        {"its first page of sound missing", WithPageChanged(whole, 2, PAGE_MISSING)},
-        {"its first page of sound cut short", WithPageChanged(whole, 2, PAGE_CUT)},
-        {"its first two pages of sound out of order", WithPageChanged(whole, 2, PAGE_SWAPPED)},
-        {"the file cut within its last page", std::vector<uint8_t>(whole.begin(), whole.end() - 100)},
+        {"its first page of sound missing", WithPageChanged(whole, 2, PAGE_MISSING), false},
+        {"its first page of sound cut short", WithPageChanged(whole, 2, PAGE_CUT), false},
+        {"the file cut within its last page", std::vector<uint8_t>(whole.begin(), whole.end() - 100), false},
+        {"its headers' page damaged", TestWithOggPageDamaged(whole, 0), true},
+        // The decoder's place would go back and forth, past the song's length.
+        {"its first two pages of sound out of order", WithPageChanged(whole, 2, PAGE_SWAPPED), true},
+        {"a page of another stream inside it", TestWithOggPageOfAnotherStream(whole, ReadWhole("other.ogg"), 3), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(TestWriteFile("refused.ogg", c.bytes));
+        ASSERT_TRUE(TestWriteFile("damaged.ogg", c.bytes));
         EngMusicPlayer_DX9 player;
         DebugClearLogs();
-        EXPECT_FALSE(player.LoadSong("refused.ogg"));
-        EXPECT_EQ(std::vector<std::string>{ErrorLine("EngMusicPlayer_DX9::LoadSong",
-                                                     "Could not render the song: damaged file (0x8004022f)")},
-                  StoredLines());
+        if (c.refused) {
+            EXPECT_FALSE(player.LoadSong("damaged.ogg"));
+            EXPECT_EQ(std::vector<std::string>{ErrorLine("EngMusicPlayer_DX9::LoadSong",
+                                                         "Could not render the song: damaged file (0x8004022f)")},
+                      StoredLines());
+            continue;
+        }
+        const std::vector<float> decoded = DecoderFrames("damaged.ogg");
+        ASSERT_FALSE(decoded.empty());
+        ASSERT_TRUE(player.LoadSong("damaged.ogg"));
+        ASSERT_TRUE(player.SetVolume(1.0f));
+        player.PlayLooping();
+        EXPECT_LE(decoded.size() / 2, static_cast<size_t>(std::lround(player.GetSongSize() * rate)));
+        int messages = 0;
+        std::vector<float> heard = PlayCallbacks(static_cast<int>(decoded.size()) + 1000, 2048, &messages);
+        EXPECT_EQ(-1, FirstDifference(heard, decoded, true));
+        // The start's message, then at each join the join's and the round's.
+        EXPECT_EQ(1 + 2 * 2, messages);
+        EXPECT_DOUBLE_EQ(1000.0 / rate, player.GetSongPosition());
+        EXPECT_EQ(std::vector<std::string>{damage_told}, StoredLines());
+        // The rounds after the first gather, told when the player lets the song go.
+        player.Destroy();
+        ASSERT_EQ(2u, StoredLines().size());
+        EXPECT_EQ(ErrorLine("EngMusicPlayer_DX9", "The song played on past damaged data: 2 times in the last 0 s"),
+                  StoredLines()[1]);
     }
 }
 
 TEST_F(EngMusicPlayerTest, ADamagedSongIsRefusedWithOneLineAndTheMusicPlaysOn)
 {
     std::filesystem::create_directories("Music");
-    std::filesystem::copy_file(TestDamagedSongPath(), "Music/damaged.dat",
-                               std::filesystem::copy_options::overwrite_existing);
     std::vector<float> song = WriteOggSong("Music/good.dat", 2 * rate);
+    ASSERT_TRUE(TestWriteOggVorbis("other.ogg", 2, rate, TestSine(660, 0.3, rate, 2, rate), 77));
+    ASSERT_TRUE(TestWriteFile("Music/damaged.dat",
+                              TestWithOggPageOfAnotherStream(ReadWhole("Music/good.dat"), ReadWhole("other.ogg"), 2)));
     const std::string refused =
         ErrorLine("EngMusicPlayer_DX9::LoadSong", "Could not render the song: damaged file (0x8004022f)");
 
@@ -476,72 +521,175 @@ TEST_F(EngMusicPlayerTest, AnOggSongMovedToHalfItsLengthPlaysOnFromThereAndComes
     EXPECT_EQ(2, messages);
 }
 
-TEST_F(EngMusicPlayerTest, ASongDamagedWithinAPageStopsThereForGoodWithOneLine)
+// A page's granule position: the song's frames up to its end.
+long GranuleOfPage(const std::string &bytes, size_t page)
 {
-    std::vector<float> song = WriteOggSong("whole.ogg", 4 * rate);
-    // A page fails its check: its pages are in order, so it opens, but its
-    // decoding stops there.
+    const size_t at = TestOggPageStarts(bytes)[page];
+    int64_t granule = 0;
+    for (int i = 7; i >= 0; i--)
+        granule = granule << 8 | static_cast<uint8_t>(bytes[at + 6 + static_cast<size_t>(i)]);
+    return static_cast<long>(granule);
+}
+
+// The game's main song damaged or cut as a file is by a bad disk or an
+// interrupted copy, played looping as the game plays it, round more than
+// once: each round is heard as libvorbisfile alone plays the file, a page's
+// hole at most short of the song's own length (which its pages give), the
+// loop comes round at that length, its place stays the song's own past a
+// hole, and one line tells of the damage.
+TEST_F(EngMusicPlayerTest, TheMainSongDamagedOrCutPlaysOnAsTheDecoderPlaysItAndComesRound)
+{
+    const std::string whole = ReadWhole(std::filesystem::path(HW_DATA_DIR) / "1595.dat");
+    const std::vector<size_t> starts = TestOggPageStarts(whole);
+    const size_t pages = starts.size() - 1, middle = pages / 2;
+    ASSERT_LE(100u, pages);
+    // The most frames a page of it ends, and a long block's more that a hole
+    // may take of the packet running into the next page.
+    long page_frames = 0;
+    for (size_t page = 3; page < pages; page++)
+        page_frames = std::max(page_frames, GranuleOfPage(whole, page) - GranuleOfPage(whole, page - 1));
+    const long hole_most = page_frames + 2048;
+    const long all = GranuleOfPage(whole, pages - 1);
+    ASSERT_GT(all, 60L * rate);
+    const std::string cut_middle = whole.substr(0, starts[middle] + (starts[middle + 1] - starts[middle]) / 2);
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        long length;    // what its pages give
+        bool hole_inside;  // the decoder skips frames within it; else it ends where its whole pages do
+    } cases[] = {
+        {"its last page damaged", TestWithOggPageDamaged(whole, pages - 1), GranuleOfPage(whole, pages - 2), false},
+        {"cut 100 bytes short", std::vector<uint8_t>(whole.begin(), whole.end() - 100),
+         GranuleOfPage(whole, pages - 2), false},
+        {"cut in the middle of a page", std::vector<uint8_t>(cut_middle.begin(), cut_middle.end()),
+         GranuleOfPage(whole, middle - 1), false},
+        {"a middle page damaged", TestWithOggPageDamaged(whole, middle), all, true},
+        {"a middle page missing", WithPageChanged(whole, middle, PAGE_MISSING), all, true},
+    };
+    std::filesystem::create_directories("Data");
+    const float gain = AudioVoice::GainOfVolume(-2500);  // SetVolume(0.5625): no loud sum to limit
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TestWriteFile("Data/1595.dat", c.bytes));
+        const std::vector<int16_t> decoded = TestVorbisfileSamples("Data/1595.dat");
+        const long round = static_cast<long>(decoded.size() / 2);
+        ASSERT_GT(round, 0);
+        EngMusicPlayer_DX9 player;
+        DebugClearLogs();
+        ASSERT_TRUE(player.LoadSong("Data\\1595.dat"));
+        ASSERT_TRUE(player.SetVolume(0.5625f));
+        player.PlayLooping();
+        EXPECT_DOUBLE_EQ(static_cast<double>(c.length) / rate, player.GetSongSize());
+        // Frames heard each round: libvorbisfile's, within a page's hole of the song's own.
+        EXPECT_LE(round, c.length);
+        EXPECT_LE(c.length - round, c.hole_inside ? hole_most : 0);
+        std::printf("[ measured ] %s: the song's own %ld frames, libvorbisfile %ld, heard each round %ld\n", c.what,
+                    c.length, round, round);
+
+        // Twice round and 1500 frames more, in the device's callbacks, each
+        // followed by the main loop's messages (the start's taken first); the
+        // place looked at two pages past a middle hole, or half way round.
+        const long total = 2 * round + 1500, callback = 2048;
+        const long skipped = c.length - round;
+        const long look =
+            (c.hole_inside ? GranuleOfPage(whole, middle + 2) - skipped : round / 2) / callback * callback + callback;
+        EXPECT_EQ(1, PumpMusicMessages());
+        long heard = 0, first_wrong = -1;
+        std::vector<long> came_round;  // frames heard when each end message came
+        double place_looked = -1.0;
+        while (heard < total) {
+            const int frames = static_cast<int>(std::min(callback, total - heard));
+            const std::vector<float> part = MixOutput(frames);
+            for (int i = 0; i < 2 * frames && first_wrong < 0; i++) {
+                const size_t at = static_cast<size_t>((heard + i / 2) % round) * 2 + static_cast<size_t>(i % 2);
+                if (std::fabs(part[static_cast<size_t>(i)] - gain * decoded[at] / 32768.0f) > 1e-6f)
+                    first_wrong = heard + i / 2;
+            }
+            heard += frames;
+            if (PumpMusicMessages() > 0)
+                came_round.push_back(heard);
+            if (heard == look)
+                place_looked = player.GetSongPosition();
+        }
+        EXPECT_EQ(-1, first_wrong);
+        // Round at the song's length: in the callback where its last frame was heard.
+        ASSERT_EQ(2u, came_round.size());
+        for (size_t i = 0; i < came_round.size(); i++) {
+            EXPECT_GE(came_round[i], static_cast<long>(i + 1) * round);
+            EXPECT_LT(came_round[i], static_cast<long>(i + 1) * round + callback);
+        }
+        // Past a hole the place is the song's own: on by the frames skipped.
+        EXPECT_DOUBLE_EQ(static_cast<double>(look + skipped) / rate, place_looked);
+        EXPECT_DOUBLE_EQ(1500.0 / rate, player.GetSongPosition());
+        EXPECT_TRUE(player.IsPositionBeforeEnd());
+        EXPECT_EQ(std::vector<std::string>{damage_told}, StoredLines());
+    }
+}
+
+// Songs damaged within a page, played from their start or moved past the
+// damage (where the game puts the main song back at its stored place):
+// each plays as libvorbisfile plays it and comes round with one line; a
+// song played once ends at its length with its line and no other.
+TEST_F(EngMusicPlayerTest, ADamagedSongMovedPastItsDamageOrPlayedOnceEndsAtItsLength)
+{
+    // Pages follow the damaged one: the decoder takes its place from the next.
+    WriteOggSong("whole.ogg", 8 * rate);
     const std::string whole = ReadWhole("whole.ogg");
     const size_t pages = TestOggPageStarts(whole).size() - 1;
-    ASSERT_LE(5u, pages);
+    ASSERT_LE(7u, pages);
     ASSERT_TRUE(TestWriteFile("damaged-middle.ogg", TestWithOggPageDamaged(whole, 3)));
     ASSERT_TRUE(TestWriteFile("damaged-last.ogg", TestWithOggPageDamaged(whole, pages - 1)));
     std::filesystem::copy_file(std::filesystem::path(TestDamagedSongPath()).parent_path() / "damaged-page-body.ogg",
                                "damaged-corpus.ogg", std::filesystem::copy_options::overwrite_existing);
-    const std::string stopped =
-        ErrorLine("EngMusicPlayer_DX9::HandleEvents", "The song stopped early: damaged file (0x8004022f)");
     struct Case {
         const char *what;
         const char *file;
         double place;  // of the song's length, where it starts
-        long length;   // in frames once it stopped; 0: shorter than the whole song
+        bool looping;
     } cases[] = {
-        {"its second page of sound, played from its start", "damaged-middle.ogg", 0.0, 0},
-        {"its second page of sound, moved to half its length, past the damage", "damaged-middle.ogg", 0.5, 0},
-        // The decoder meets the file's end there, not a hole.
-        {"its last page, played from its start", "damaged-last.ogg", 0.0, 0},
-        {"its last page, moved to half its length", "damaged-last.ogg", 0.5, 0},
-        {"the last of the corpus's song's pages", "damaged-corpus.ogg", 0.0, 72256},
+        {"its second page of sound, played from its start", "damaged-middle.ogg", 0.0, true},
+        // Past the damage and the page after it, where the decoder's place
+        // is the song's own again.
+        {"its second page of sound, moved to 3/4 of its length", "damaged-middle.ogg", 0.75, true},
+        {"its last page, played from its start", "damaged-last.ogg", 0.0, true},
+        {"its last page, moved to half its length", "damaged-last.ogg", 0.5, true},
+        {"the last of the corpus's song's pages", "damaged-corpus.ogg", 0.0, true},
+        {"its second page of sound, played once", "damaged-middle.ogg", 0.0, false},
+        {"its last page, played once", "damaged-last.ogg", 0.0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const bool ours = c.length == 0;  // the song is whole.ogg damaged
+        const std::vector<float> expected = DecoderFrames(c.file);
+        const long round = static_cast<long>(expected.size() / 2);
+        ASSERT_GT(round, 0);
         EngMusicPlayer_DX9 player;
         DebugClearLogs();
         ASSERT_TRUE(StartAtPlace(player, c.file, c.place)) << LastStored();
+        if (!c.looping)
+            ASSERT_TRUE(player.Play());
         ASSERT_TRUE(player.SetVolume(1.0f));
-        const double size = player.GetSongSize();
+        const long length = std::lround(player.GetSongSize() * rate);
+        EXPECT_LE(round, length);
         const long from = std::lround(player.GetSongPosition() * rate);
+        // Past the damage: libvorbisfile's frames from the same place on.
+        const long skip = c.place > 0.0 ? from - (length - round) : 0;
         int messages = 0;
-        std::vector<float> heard = PlayCallbacks(5 * rate, 2048, &messages);
-        EXPECT_EQ(1, messages);
-        EXPECT_EQ(std::vector<std::string>{stopped}, StoredLines());
-        // It ends where the damage is: what came before it as it was, silence after.
-        const double length = player.GetSongSize();
-        if (ours) {
-            EXPECT_GT(length, 0.5);
-            EXPECT_LT(length, 4.0);
+        std::vector<float> heard = PlayCallbacks(static_cast<int>(round - skip + round + 3000), 2048, &messages);
+        std::vector<float> after(expected.begin() + 2 * skip, expected.end());
+        if (c.looping) {
+            after.insert(after.end(), expected.begin(), expected.end());
+            after.insert(after.end(), expected.begin(), expected.begin() + 2 * 3000);
+        }
+        EXPECT_EQ(-1, FirstDifference(heard, after, false));
+        // The start's message, then the end's, or at each join the join's and the round's.
+        EXPECT_EQ(c.looping ? 1 + 2 * 2 : 1 + 1, messages);
+        EXPECT_EQ(std::vector<std::string>{damage_told}, StoredLines());
+        if (c.looping) {
+            EXPECT_DOUBLE_EQ(3000.0 / rate, player.GetSongPosition());
         } else {
-            EXPECT_DOUBLE_EQ(static_cast<double>(c.length) / rate, length);
+            EXPECT_DOUBLE_EQ(static_cast<double>(length) / rate, player.GetSongPosition());
+            EXPECT_FALSE(player.IsPositionBeforeEnd());
         }
-        EXPECT_LE(length, size);
-        EXPECT_DOUBLE_EQ(length, player.GetSongPosition());
-        EXPECT_FALSE(player.IsPositionBeforeEnd());
-        const size_t end = 2 * static_cast<size_t>(std::lround(length * rate));
-        if (ours && 2 * static_cast<size_t>(from) < end) {
-            std::vector<float> played(song.begin() + 2 * from, song.begin() + static_cast<long>(end));
-            EXPECT_EQ(-1, FirstDifference(heard, played, false));
-        } else if (ours) {
-            EXPECT_EQ(-1, FirstDifference(heard, {}, false));
-        }
-        // Moved back or played again, it stays at its end, silent, telling nothing more.
-        ASSERT_TRUE(player.SetSongPosition(0.0));
-        player.PlayLooping();
-        heard = PlayCallbacks(rate / 2, 2048, &messages);
-        EXPECT_EQ(-1, FirstDifference(heard, {}, false));
-        EXPECT_EQ(1, messages);
-        EXPECT_EQ(1u, StoredLines().size());
-        EXPECT_DOUBLE_EQ(length, player.GetSongPosition());
     }
 }
 

@@ -1,11 +1,11 @@
 // Ogg Vorbis songs decoded on their own thread: the source's answers while
 // the decoder works (waiting is never the end), its end and the start that
 // follows it, the two seconds it keeps decoded ahead at any rate, a song
-// damaged within a page, songs with bytes outside their pages played whole,
-// the page walk's work on files of false pages, songs moved, replaced and
-// let go while a device's thread mixes them flat out, and the decoder's
-// priority beside the real (dummy) device's mixing thread, taken or
-// refused.
+// damaged within a page played past as libvorbisfile plays it, songs with
+// bytes outside their pages played whole, the page walk's work on files of
+// false pages, songs moved, replaced and let go while a device's thread
+// mixes them flat out, and the decoder's priority beside the real (dummy)
+// device's mixing thread, taken or refused.
 #include "platform/audio/AudioVorbisStream.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOggPages.h"
@@ -137,40 +137,55 @@ TEST(AudioVorbisStreamTest, TheDecoderKeepsTwoSecondsAheadAtTheSongsOwnRate)
     }
 }
 
-TEST(AudioVorbisStreamTest, ASongDamagedWithinAPageEndsThereAndMovesNoMore)
+// A song damaged within a page plays as libvorbisfile alone plays it: past
+// a hole its place moves on by the frames skipped, so it keeps the length
+// its pages give, ends there as any song does, and goes on from its start.
+TEST(AudioVorbisStreamTest, ASongDamagedWithinAPagePlaysPastItAsTheDecoderDoesAndKeepsItsLength)
 {
-    ASSERT_TRUE(TestWriteOggVorbis("whole.ogg", 2, rate, TestSine(440, 0.3, 4 * rate, 2, rate)));
+    // Pages follow the one damaged in the middle: the decoder takes its place from the next.
+    ASSERT_TRUE(TestWriteOggVorbis("whole.ogg", 2, rate, TestSine(440, 0.3, 8 * rate, 2, rate)));
     const std::string whole_bytes = ReadWhole("whole.ogg");
     const size_t pages = TestOggPageStarts(whole_bytes).size() - 1;
-    ASSERT_LE(5u, pages);
+    ASSERT_LE(7u, pages);
     std::unique_ptr<AudioSource> whole = Open("whole.ogg");
     ASSERT_TRUE(whole);
-    const std::vector<int16_t> good = ReadToEnd(*whole);
+    EXPECT_FALSE(whole->HoldsDamage());
     struct Case {
         const char *what;
         size_t page;
-        bool length_of_all;  // before the damage is met, the length counts the pages after it
+        bool hole;  // frames are skipped within it; else it ends where its last whole page does
     } cases[] = {
         {"its second page of sound (after the headers' two)", 3, true},
-        // The decoder meets the file's end, not a hole; the walk knows.
         {"its last page", pages - 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(TestWriteFile("damaged.ogg", TestWithOggPageDamaged(whole_bytes, c.page)));
+        const std::vector<int16_t> decoded = TestVorbisfileSamples("damaged.ogg");
         std::unique_ptr<AudioSource> damaged = Open("damaged.ogg");
         ASSERT_TRUE(damaged);
-        const long declared = damaged->Length();
-        const std::vector<int16_t> cut = ReadToEnd(*damaged);
-        ASSERT_LT(cut.size(), good.size());
-        ASSERT_GT(cut.size(), 0u);
-        EXPECT_TRUE(std::equal(cut.begin(), cut.end(), good.begin()));
-        EXPECT_TRUE(damaged->Broken());
-        EXPECT_EQ(static_cast<long>(cut.size() / 2), damaged->Length());
-        EXPECT_EQ(c.length_of_all ? 4 * rate : damaged->Length(), declared);
-        EXPECT_FALSE(damaged->Seek(0));
-        int16_t block[2 * 16];
-        EXPECT_EQ(0, damaged->Read(block, 16));
+        EXPECT_TRUE(damaged->HoldsDamage());
+        const long length = damaged->Length();
+        EXPECT_EQ(c.hole ? 8 * rate : static_cast<long>(decoded.size() / 2), length);
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(round);
+            std::vector<int16_t> heard, block(2 * 1500);
+            long got = 0, skipped = 0, holes = 0;
+            while (damaged->WaitReady() && (got = damaged->Read(block.data(), 1500)) >= 0) {
+                skipped += damaged->Skipped();
+                holes += damaged->Skipped() != 0;
+                if (got == 0)
+                    break;
+                heard.insert(heard.end(), block.begin(), block.begin() + 2 * got);
+            }
+            EXPECT_EQ(0, got);
+            EXPECT_TRUE(heard == decoded);
+            EXPECT_EQ(c.hole ? 1 : 0, holes);
+            EXPECT_EQ(length, static_cast<long>(heard.size() / 2) + skipped);
+            EXPECT_FALSE(damaged->Broken());
+            EXPECT_EQ(length, damaged->Length());
+            ASSERT_TRUE(damaged->Seek(0));
+        }
     }
 }
 

@@ -180,6 +180,7 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
     std::string tagged = std::string("ID3\x04\0\0\0\0\0\x10", 10) + "hive watcher 01" + '\0' + ogg;
     ASSERT_TRUE(TestWriteFile("tagged.dat", std::vector<uint8_t>(tagged.begin(), tagged.end())));
     ASSERT_TRUE(TestWriteFile("holed.ogg", holed));
+    ASSERT_TRUE(TestWriteFile("interleaved.ogg", TestWithOggPageOfAnotherStream(long_song, ogg, 3)));
     std::filesystem::copy_file(TestDamagedSongPath(), "damaged.ogg", std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(TestWriteFile("cut.wav", TestWaveBytes(cut)));
     ASSERT_TRUE(TestWriteFile("compressed.wav", TestWaveBytes(compressed)));
@@ -194,11 +195,14 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
         {L"ogg.dat", S_OK, 0.5},
         {L"tagged.dat", S_OK, 0.5},  // Ogg pages after a tag
         {L"wave.dat", S_OK, 0.5},
+        {L"holed.ogg", S_OK, 4.0},   // a page missing in the middle: played past, the length the pages give
         {L"long.dat", S_OK, 4.0},
         {L"missing.ogg", VFW_E_NOT_FOUND, 0},
         {L"cut.ogg", VFW_E_INVALID_FILE_FORMAT, 0},
-        {L"holed.ogg", VFW_E_INVALID_FILE_FORMAT, 0},    // a page missing in the middle
-        {L"damaged.ogg", VFW_E_INVALID_FILE_FORMAT, 0},  // pages missing, cut short, of another stream
+        // Pages missing, cut short or failing their check, then links of
+        // another format: no page of its sound is whole, nothing of it plays.
+        {L"damaged.ogg", VFW_E_INVALID_FILE_FORMAT, 0},
+        {L"interleaved.ogg", VFW_E_INVALID_FILE_FORMAT, 0},  // a page of another stream inside it
         {L"cut.wav", VFW_E_INVALID_FILE_FORMAT, 0},
         {L"compressed.wav", VFW_E_UNSUPPORTED_STREAM, 0},
         {L"text.ogg", VFW_E_UNSUPPORTED_STREAM, 0},
@@ -207,7 +211,7 @@ TEST_F(DirectShowTest, TellsSongsByContentAndRefusesOthers)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.name);
         EXPECT_EQ(c.result, m_graph->RenderFile(c.name, nullptr));
-        if (c.result == S_OK) {
+        if (SUCCEEDED(c.result)) {
             EXPECT_DOUBLE_EQ(c.duration, Duration());
         }
     }
@@ -383,6 +387,67 @@ TEST_F(DirectShowTest, VolumeIsKeptAcrossSongsAndChecked)
     EXPECT_NEAR(0.05f, Mix(10)[0], 0.0001f);
     m_audio->put_Volume(-10000);
     EXPECT_FLOAT_EQ(0.0f, Mix(10)[0]);
+}
+
+// A song holding damaged data that it plays past queues
+// EC_ERROR_STILLPLAYING as each round starts (run from a stop, and at each
+// join of a looping song, after the join's own event), and ends at its
+// length as any song does; a whole song queues none. A chained link whose
+// last page is missing ends where the next begins.
+TEST_F(DirectShowTest, ASongHoldingDamageIsToldAsEachRoundStartsAndEndsAsAnySongDoes)
+{
+    ASSERT_TRUE(TestWriteOggVorbis("long.ogg", 2, rate, TestSine(440, 0.5, 4 * rate, 2, rate), 1));
+    ASSERT_TRUE(TestWriteOggVorbis("two.ogg", 2, rate, TestSine(660, 0.3, 20001, 2, rate), 2));
+    const std::string long_song = ReadWhole("long.ogg");
+    const std::vector<size_t> starts = TestOggPageStarts(long_song);
+    ASSERT_TRUE(TestWriteFile("holed.ogg", WithoutMiddleOggPage(long_song)));
+    const std::string unended = long_song.substr(0, starts[starts.size() - 2]) + ReadWhole("two.ogg");
+    ASSERT_TRUE(TestWriteFile("unended.ogg", std::vector<uint8_t>(unended.begin(), unended.end())));
+    struct Case {
+        const wchar_t *name;
+        bool looping;
+        std::vector<long> events;  // queued, in order
+    } cases[] = {
+        {L"long.ogg", false, {EC_COMPLETE}},
+        {L"holed.ogg", false, {EC_ERROR_STILLPLAYING, EC_COMPLETE}},
+        {L"unended.ogg", false, {EC_ERROR_STILLPLAYING, EC_COMPLETE}},
+        {L"holed.ogg", true, {EC_ERROR_STILLPLAYING, EC_END_OF_SEGMENT, EC_ERROR_STILLPLAYING}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << (c.looping ? " looping" : " once"));
+        ASSERT_EQ(S_OK, m_graph->RenderFile(c.name, nullptr));
+        const long frames = std::lround(Duration() * rate);
+        ASSERT_EQ(S_OK, m_control->Run());
+        ASSERT_EQ(S_OK, m_control->SetLooping(c.looping));
+        // Run again while it plays: no round starts.
+        ASSERT_EQ(S_OK, m_control->Run());
+        ASSERT_EQ(S_OK, m_control->SetLooping(c.looping));
+        for (long done = 0; done < frames + 3 * AUDIO_OUTPUT_CALLBACK_FRAMES; done += AUDIO_OUTPUT_CALLBACK_FRAMES)
+            Mix(AUDIO_OUTPUT_CALLBACK_FRAMES);
+        std::vector<long> events;
+        long code = 0;
+        LONG_PTR param1 = 0, param2 = 0;
+        while (m_event->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+            events.push_back(code);
+            if (code == EC_ERROR_STILLPLAYING)
+                EXPECT_EQ(VFW_E_INVALID_FILE_FORMAT, static_cast<HRESULT>(param1));
+            m_event->FreeEventParams(code, param1, param2);
+        }
+        EXPECT_EQ(c.events, events);
+        // Round again, within the song; played once, at its end.
+        if (c.looping)
+            EXPECT_LT(Position(), Duration());
+        else
+            EXPECT_DOUBLE_EQ(Duration(), Position());
+        m_control->Stop();
+    }
+    // The chained song's length: the first link to its last whole page, and the second link.
+    ASSERT_EQ(S_OK, m_graph->RenderFile(L"unended.ogg", nullptr));
+    int64_t granule = 0;
+    const size_t last_whole = starts[starts.size() - 3];
+    for (int i = 7; i >= 0; i--)
+        granule = granule << 8 | static_cast<uint8_t>(long_song[last_whole + 6 + static_cast<size_t>(i)]);
+    EXPECT_DOUBLE_EQ(static_cast<double>(granule + 20001) / rate, Duration());
 }
 
 TEST_F(DirectShowTest, AChainedSongPlaysWholeAndALinkOfAnotherFormatEndsIt)
