@@ -21,20 +21,20 @@
 //
 // Damage plays as libvorbisfile plays it. A page that fails its check,
 // pages missing or a page cut short are a hole the song plays past: the
-// frames after it keep the decoder's count until it finishes the next
-// page, whose granule position then moves the song's place on by the
-// frames skipped (Skipped tells the reader), so the place stays the
-// song's own and the length what the pages say; the song plays fewer
-// frames than its length. (The decoder takes no place from a link's last
-// page: after a hole just before it, the place catches up at the song's
-// end.) A file cut inside a page (or its last page
-// damaged) ends at its last whole page, as any song ends. Such a song
-// loops and moves as a whole one does; HoldsDamage tells of it. A song is
-// refused only where the decoder cannot play it or the walk finds its
-// pages out of order or interleaved with another stream's (see
-// AudioOggPages.h). Damage that stops the decoder while it plays (a link's
-// headers it cannot read) ends the song there for good: its length becomes
-// the frames played and it no longer moves (Seek fails, Broken is true).
+// frames after it keep the decoder's count until it finishes the next page,
+// whose granule position then moves the song's place on by the frames
+// skipped (Skipped tells the reader), so the place stays the song's own and
+// the length what the pages say; the song plays fewer frames than its
+// length. (The decoder takes no place from a link's last page: after a hole
+// just before it, the place catches up at the song's end.) A file cut inside
+// a page, or whose last page is damaged, ends at its last whole page, as any
+// song ends. Such a song loops and moves as a whole one does; HoldsDamage
+// tells of it. A song is refused only where the decoder cannot play it or
+// the walk finds its pages out of order or interleaved with another
+// stream's (see AudioOggPages.h). Damage that stops the decoder while it
+// plays (a link's headers it cannot read) ends the song there for good: its
+// length becomes the frames played and it no longer moves (Seek fails,
+// Broken is true).
 #pragma once
 
 #include "platform/audio/AudioSources.h"
