@@ -231,6 +231,7 @@ void OnClosed(GDBusConnection *, gboolean, GError *, gpointer data)
     PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
 }
 
+// The connecting failed: no bus at that address, or it went away.
 void NoBus(PowerWatch *w, GError *error)
 {
     w->connecting = false;
@@ -312,12 +313,15 @@ bool StartConnecting(PowerWatch *w)
 }
 
 // The end came while connecting: the step under way ends at once, the
-// bus's Hello when its socket is shut (the cancel does not reach it).
+// bus's Hello when its socket is shut (the cancel does not reach it). A
+// system bus is reached through a socket; a bus run as a child process
+// (an address few systems use) would keep its Hello's 25 s.
 void EndConnecting(PowerWatch *w)
 {
     if (w->stream && G_IS_SOCKET_CONNECTION(w->stream)) {
         // The descriptor itself: GSocket's own shutdown would change its
-        // state under GIO's worker thread.
+        // state under GIO's worker thread. GIO sees the bus gone and fails
+        // the Hello, and with it the connecting.
         shutdown(g_socket_get_fd(g_socket_connection_get_socket(G_SOCKET_CONNECTION(w->stream))), SHUT_RDWR);
     }
     while (w->connecting)
