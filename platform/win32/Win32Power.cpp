@@ -285,6 +285,8 @@ void OnReached(GObject *, GAsyncResult *result, gpointer data)
                           nullptr, w->cancellable, OnConnected, w);
 }
 
+// A bus still being reached after a while has one line; the connecting
+// goes on, and a bus that answers late is watched as any other.
 gboolean OnQuietBus(gpointer data)
 {
     PowerWatch *w = static_cast<PowerWatch *>(data);
@@ -334,7 +336,7 @@ void *Watch(void *data)
     g_main_context_push_thread_default(w->context);
     GSource *quiet = nullptr;
     if (StartConnecting(w)) {
-        quiet = g_timeout_source_new_seconds(QUIET_BUS_SECONDS);
+        quiet = g_timeout_source_new(QUIET_BUS_SECONDS * 1000);
         g_source_set_callback(quiet, OnQuietBus, w, nullptr);
         g_source_attach(quiet, w->context);
     }

@@ -8,7 +8,8 @@
 // suspend lets go of its own sleep's delay, whatever came between. The end
 // waits a moment for a delay on its way, and for nothing else: not for a
 // bus that is still being reached, however far it got, which has its line
-// in the log once it has kept the program waiting a few seconds.
+// in the log once it has kept the program waiting a few seconds (and is
+// watched as any other should it answer after all).
 #include "platform/win32/Win32Messages.h"
 #include "platform/win32/Win32Power.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -223,6 +224,28 @@ TEST_F(Win32PowerTest, ABusStillNotReachedAfterAFewSecondsHasItsLineAndTheEndWai
         EXPECT_EQ(lines[0], "The system bus has not answered in 3 seconds, so the computer's sleep goes unnoticed "
                             "until it does.");
     }
+}
+
+// A bus that answers only after its line (one held still by a starved
+// machine) is watched from then on as any other, with no other line.
+TEST_F(Win32PowerTest, ABusThatAnswersAfterItsLineIsWatchedFromThenOn)
+{
+    LoginManager bus;
+    ASSERT_NO_FATAL_FAILURE(StartBus(&bus, true));
+    bus.PauseBus(true);
+    PlatformStartPowerEvents("Hive Watcher", RecordLog);
+    ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
+    EXPECT_EQ(bus.DelaysTaken(), 0);
+    bus.PauseBus(false);
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; }));
+    bus.EmitPrepareForSleep(true);
+    EXPECT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
+    EXPECT_TRUE(PlatformPowerSuspendHandled());
+    EXPECT_EQ(bus.DelaysHeld(), 0);
+    PlatformStopPowerEvents();
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("The system bus has not answered in 3 seconds", 0), 0u) << lines[0];
 }
 
 // Sleeps, wakes and the program's handling of their suspend messages in
