@@ -170,9 +170,11 @@ const struct {
     {"the handshake answered and nothing after", StuckBus::HANDSHAKE_ONLY},
 };
 
-// No delay can be on its way while the bus is still being reached, so
-// the end does not give the connecting the second a call for a delay is
-// given (above): it ends it at once.
+// No delay can be on its way while the bus is still being reached, so the
+// end ends the connecting at once rather than give it the second a call
+// for a delay is given (above). The bound is half that second: far from it
+// and from the connecting library's 25 s, and still roomy on a busy
+// machine, where the stop takes some tens of milliseconds.
 const double PROMPT_END_SECONDS = 0.5;
 
 // Starts the watch on a bus stuck at that stage, and waits until the watch
