@@ -3,6 +3,13 @@
 // main context and the signal subscription; the main thread only lets go
 // of a sleep's delay and stops the thread. The delays and the sleeps they
 // share are guarded by a mutex.
+//
+// The connection is made in steps that run on GIO's threads and report to
+// the watching thread's context, so that the thread stays free to end any
+// of them when the program ends and to say when the bus is slow. Reaching
+// the socket and the handshake end on the cancel; the bus's Hello, which
+// GIO sends inside the handshake step without the cancel, ends when the
+// watching thread shuts the socket.
 #include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Messages.h"
@@ -18,6 +25,7 @@
 #include <new>
 #include <pthread.h>
 #include <string>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -32,6 +40,9 @@ const int CALL_TIMEOUT_MS = 10000;
 // How long the program's end waits for a call for a delay under way
 // before it cancels it.
 const int STOP_WAIT_SECONDS = 1;
+// A bus still not reached by then is said to be silent in the log; the
+// connecting goes on (GIO gives its Hello 25 s, the handshake no limit).
+const int QUIET_BUS_SECONDS = 3;
 
 // A sleep whose suspend message is posted and not yet handled.
 struct Sleep {
@@ -50,6 +61,12 @@ struct PowerWatch {
     pthread_t thread;
 
     // The watching thread's own.
+    // A step of the connecting is under way on GIO's threads.
+    bool connecting = false;
+    // The line about a bus that does not answer is in the log.
+    bool told_quiet = false;
+    // The socket being connected, kept to shut it should the end come first.
+    GIOStream *stream = nullptr;
     GDBusConnection *connection = nullptr;
     guint subscription = 0;
     bool asleep = false;
@@ -214,50 +231,132 @@ void OnClosed(GDBusConnection *, gboolean, GError *, gpointer data)
     PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
 }
 
-// Connects, subscribes and takes the first delay; false (with the line
-// logged) when there is no bus to listen to.
-bool Connect(PowerWatch *w)
+// The connecting failed: no bus at that address, or it went away.
+void NoBus(PowerWatch *w, GError *error)
 {
+    w->connecting = false;
+    // A bus said to be silent already has its line.
+    if (!w->stopping && !w->told_quiet)
+        Log(w, "No system bus, so the computer's sleep goes unnoticed: %s", error ? error->message : "");
+    if (error)
+        g_error_free(error);
+}
+
+// The bus has answered its Hello: subscribes and takes the first delay.
+void OnConnected(GObject *, GAsyncResult *result, gpointer data)
+{
+    PowerWatch *w = static_cast<PowerWatch *>(data);
     GError *error = nullptr;
-    gchar *address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, w->cancellable, &error);
-    if (address) {
-        // A connection of our own: the shared one would end the process
-        // when the bus goes away.
-        w->connection = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, w->cancellable, &error);
-        g_free(address);
-    }
+    w->connection = g_dbus_connection_new_finish(result, &error);
     if (!w->connection) {
-        if (!w->stopping)
-            Log(w, "No system bus, so the computer's sleep goes unnoticed: %s", error ? error->message : "");
-        if (error)
-            g_error_free(error);
-        return false;
+        NoBus(w, error);
+        return;
     }
+    w->connecting = false;
+    if (w->stopping)
+        return;
     g_dbus_connection_set_exit_on_close(w->connection, FALSE);
     g_signal_connect(w->connection, "closed", G_CALLBACK(OnClosed), w);
     w->subscription = g_dbus_connection_signal_subscribe(w->connection, LOGIN_NAME, LOGIN_MANAGER, "PrepareForSleep",
                                                          LOGIN_PATH, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                          OnPrepareForSleep, w, nullptr);
     TakeDelay(w);
+}
+
+// The socket is reached: the handshake and the bus's Hello.
+void OnReached(GObject *, GAsyncResult *result, gpointer data)
+{
+    PowerWatch *w = static_cast<PowerWatch *>(data);
+    GError *error = nullptr;
+    w->stream = g_dbus_address_get_stream_finish(result, nullptr, &error);
+    if (!w->stream) {
+        NoBus(w, error);
+        return;
+    }
+    if (w->stopping) {
+        w->connecting = false;
+        return;
+    }
+    // A connection of our own: the shared one would end the process when
+    // the bus goes away.
+    g_dbus_connection_new(w->stream, nullptr,
+                          static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                          nullptr, w->cancellable, OnConnected, w);
+}
+
+// A bus still being reached after a while has one line; the connecting
+// goes on, and a bus that answers late is watched as any other.
+gboolean OnQuietBus(gpointer data)
+{
+    PowerWatch *w = static_cast<PowerWatch *>(data);
+    if (w->connecting && !w->stopping) {
+        w->told_quiet = true;
+        Log(w, "The system bus has not answered in %d seconds, so the computer's sleep goes unnoticed until it does.",
+            QUIET_BUS_SECONDS);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// Starts connecting to the system bus; false (with the line logged) when
+// there is none to connect to.
+bool StartConnecting(PowerWatch *w)
+{
+    GError *error = nullptr;
+    gchar *address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, w->cancellable, &error);
+    if (!address) {
+        NoBus(w, error);
+        return false;
+    }
+    w->connecting = true;
+    g_dbus_address_get_stream(address, w->cancellable, OnReached, w);
+    g_free(address);
     return true;
+}
+
+// The end came while connecting: the step under way ends at once, the
+// bus's Hello when its socket is shut (the cancel does not reach it). A
+// system bus is reached through a socket; a bus run as a child process
+// (an address few systems use) would keep its Hello's 25 s.
+void EndConnecting(PowerWatch *w)
+{
+    if (w->stream && G_IS_SOCKET_CONNECTION(w->stream)) {
+        // The descriptor itself: GSocket's own shutdown would change its
+        // state under GIO's worker thread. GIO sees the bus gone and fails
+        // the Hello, and with it the connecting.
+        shutdown(g_socket_get_fd(g_socket_connection_get_socket(G_SOCKET_CONNECTION(w->stream))), SHUT_RDWR);
+    }
+    while (w->connecting)
+        g_main_context_iteration(w->context, TRUE);
 }
 
 void *Watch(void *data)
 {
     PowerWatch *w = static_cast<PowerWatch *>(data);
     g_main_context_push_thread_default(w->context);
-    Connect(w);
+    GSource *quiet = nullptr;
+    if (StartConnecting(w)) {
+        quiet = g_timeout_source_new(QUIET_BUS_SECONDS * 1000);
+        g_source_set_callback(quiet, OnQuietBus, w, nullptr);
+        g_source_attach(quiet, w->context);
+    }
     while (!w->stopping)
         g_main_context_iteration(w->context, TRUE);
+    if (w->connecting)
+        EndConnecting(w);
+    if (quiet) {
+        g_source_destroy(quiet);
+        g_source_unref(quiet);
+    }
     if (w->connection) {
         g_dbus_connection_signal_unsubscribe(w->connection, w->subscription);
         g_signal_handlers_disconnect_by_data(w->connection, w);
         g_object_unref(w->connection);
         w->connection = nullptr;
+    }
+    if (w->stream) {
+        g_object_unref(w->stream);
+        w->stream = nullptr;
     }
     g_main_context_pop_thread_default(w->context);
     return nullptr;
@@ -323,8 +422,9 @@ void PlatformStopPowerEvents()
     // long as the process lives. A login manager answers within
     // milliseconds, so the thread is given a moment to take the answer
     // before such a call is cancelled. While the bus is still being reached
-    // no delay can be on its way: that is cancelled at once, so a bus that
-    // never answers does not hold the end back.
+    // no delay can be on its way: that is cancelled at once (the thread
+    // shuts the socket of a bus that has not answered its Hello), so a bus
+    // that answers nothing, or only the handshake, does not hold the end.
     bool ended = false;
     if (calling) {
         timespec until;

@@ -21,9 +21,12 @@
 //
 // Failures never stop the program: without a system bus, without a login
 // manager, with the delay refused or the bus gone, one line is logged and
-// the sleep simply goes unnoticed (or undelayed). A bus that goes away
-// during a sleep also posts the wake, since no other wake will come. Nothing
-// here ever makes the caller wait on the bus.
+// the sleep simply goes unnoticed (or undelayed). A bus that has not been
+// reached a few seconds after the start (it answers nothing, or only the
+// handshake) has its line too, and is waited for on. A bus that goes away
+// during a sleep also posts the wake, since no other wake will come.
+// Nothing here ever makes the caller wait on the bus, however far the
+// connecting got: only a delay already asked for is given a moment.
 #pragma once
 
 // Receives each line to log, on the watching thread.

@@ -6,10 +6,14 @@
 // a bus that goes away, where one line is logged and nothing else happens;
 // a bus that goes away during a sleep also wakes the program. Each handled
 // suspend lets go of its own sleep's delay, whatever came between. The end
-// waits a moment for a delay on its way, and for nothing else.
+// waits a moment for a delay on its way, and for nothing else: not for a
+// bus that is still being reached, however far it got, which has its line
+// in the log once it has kept the program waiting a few seconds (and is
+// watched as any other should it answer after all).
 #include "platform/win32/Win32Messages.h"
 #include "platform/win32/Win32Power.h"
 #include "tests/fixtures/dbus/LoginManager.h"
+#include "tests/fixtures/dbus/StuckBus.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +22,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -156,44 +157,97 @@ TEST_F(Win32PowerTest, StoppedWhileADelayIsOnItsWayTheDelayIsLetGo)
     }
 }
 
-// A system bus that takes the connection and never answers it: the end
-// cancels the connecting at once, since no delay can be on its way yet,
-// rather than give it the moment a call for a delay is given (above).
-TEST_F(Win32PowerTest, StoppedWhileTheBusIsStillBeingReachedTheEndWaitsForNothing)
-{
-    char folder[] = "/tmp/hw-silent-bus-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/bus";
-    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+// The ways a system bus can stop answering before it is reached: it leaves
+// the connection waiting to be taken, takes it and answers nothing, or
+// answers the handshake and not the Hello that follows it (the connecting
+// library sends that one without the cancel, under its own limit of 25 s).
+const struct {
+    const char *what;
+    StuckBus::Stage stage;
+} STUCK_BUSES[] = {
+    {"the connection not taken", StuckBus::NOT_ACCEPTED},
+    {"taken and never answered", StuckBus::ACCEPTED_SILENT},
+    {"the handshake answered and nothing after", StuckBus::HANDSHAKE_ONLY},
+};
 
+// No delay can be on its way while the bus is still being reached, so the
+// end ends the connecting at once rather than give it the second a call
+// for a delay is given (above). The bound is half that second: far from it
+// and from the connecting library's 25 s, and still roomy on a busy
+// machine, where the stop takes some tens of milliseconds.
+const double PROMPT_END_SECONDS = 0.5;
+
+// Starts the watch on a bus stuck at that stage, and waits until the watch
+// has got as far as the bus lets it.
+void WatchStuckBus(StuckBus *bus)
+{
+    ASSERT_TRUE(bus->Start()) << bus->Error();
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->Address().c_str(), 1);
     PlatformStartPowerEvents("Hive Watcher", RecordLog);
-    // The watch has connected and is waiting for the bus's first answer.
-    int connection = -1;
-    char first = 1;
-    ASSERT_TRUE(LoginManager::WaitFor([&] {
-        if (connection < 0)
-            connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
-        return connection >= 0 && read(connection, &first, 1) == 1;
-    }));
-    EXPECT_EQ(first, '\0');
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus->Reached(); }));
+}
+
+double SecondsToStop()
+{
     const auto start = std::chrono::steady_clock::now();
     PlatformStopPowerEvents();
-    // The moment given to a call on its way is a whole second.
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
-    EXPECT_EQ(NextPowerMessage(0), 0u);
-    EXPECT_TRUE(LogLines().empty());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-    close(connection);
-    close(listener);
-    unlink(path.c_str());
-    rmdir(folder);
+// Stopped as soon as the bus has got stuck: nothing is logged yet.
+TEST_F(Win32PowerTest, StoppedWhileTheBusIsStillBeingReachedTheEndWaitsForNothing)
+{
+    for (const auto &c : STUCK_BUSES) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        StuckBus bus(c.stage);
+        ASSERT_NO_FATAL_FAILURE(WatchStuckBus(&bus));
+        EXPECT_LT(SecondsToStop(), PROMPT_END_SECONDS);
+        EXPECT_EQ(NextPowerMessage(0), 0u);
+        EXPECT_TRUE(LogLines().empty());
+    }
+}
+
+// A bus still not reached a few seconds after the start has one line in
+// the log, as a missing bus has; the watch waits on for it, and the end
+// still waits for nothing.
+TEST_F(Win32PowerTest, ABusStillNotReachedAfterAFewSecondsHasItsLineAndTheEndWaitsForNothing)
+{
+    for (const auto &c : STUCK_BUSES) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        StuckBus bus(c.stage);
+        ASSERT_NO_FATAL_FAILURE(WatchStuckBus(&bus));
+        ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
+        EXPECT_LT(SecondsToStop(), PROMPT_END_SECONDS);
+        EXPECT_EQ(NextPowerMessage(0), 0u);
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "The system bus has not answered in 3 seconds, so the computer's sleep goes unnoticed "
+                            "until it does.");
+    }
+}
+
+// A bus that answers only after its line (one held still by a starved
+// machine) is watched from then on as any other, with no other line.
+TEST_F(Win32PowerTest, ABusThatAnswersAfterItsLineIsWatchedFromThenOn)
+{
+    LoginManager bus;
+    ASSERT_NO_FATAL_FAILURE(StartBus(&bus, true));
+    bus.PauseBus(true);
+    PlatformStartPowerEvents("Hive Watcher", RecordLog);
+    ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
+    EXPECT_EQ(bus.DelaysTaken(), 0);
+    bus.PauseBus(false);
+    ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; }));
+    bus.EmitPrepareForSleep(true);
+    EXPECT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
+    EXPECT_TRUE(PlatformPowerSuspendHandled());
+    EXPECT_EQ(bus.DelaysHeld(), 0);
+    PlatformStopPowerEvents();
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("The system bus has not answered in 3 seconds", 0), 0u) << lines[0];
 }
 
 // Sleeps, wakes and the program's handling of their suspend messages in
