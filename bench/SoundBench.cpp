@@ -197,20 +197,22 @@ std::map<std::string, ThreadTimes> ReadThreadTimes()
     return times;
 }
 
-// One line for each thread read at both ends.
+// One line for each thread there at the end; one that was not there at the
+// start (on a busy machine the decoder may not have named itself yet) is
+// counted from its own start, and marked so.
 std::string ThreadTimesText(const std::map<std::string, ThreadTimes> &start,
                             const std::map<std::string, ThreadTimes> &end)
 {
     std::string text;
     for (const auto &[task, last] : end) {
-        auto first = start.find(task);
-        if (first == start.end())
-            continue;
+        auto found = start.find(task);
+        const ThreadTimes first = found != start.end() ? found->second : ThreadTimes();
         char line[192];
         std::snprintf(line, sizeof(line), "  %-22s on a core %8.1f ms, waiting for one %8.1f ms; %6ld sleeps, %5ld "
-                      "forced off\n",
-                      last.label.c_str(), last.run_ms - first->second.run_ms, last.wait_ms - first->second.wait_ms,
-                      last.sleeps - first->second.sleeps, last.forced - first->second.forced);
+                      "forced off%s\n",
+                      last.label.c_str(), last.run_ms - first.run_ms, last.wait_ms - first.wait_ms,
+                      last.sleeps - first.sleeps, last.forced - first.forced,
+                      found != start.end() ? "" : " (since it started)");
         text += line;
     }
     return text;
