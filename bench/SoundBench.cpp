@@ -9,8 +9,14 @@
 // the latency of a sound, from the request to play it to its first sample
 // in the recording, median and worst; how many times the song's decoder
 // thread was behind the mixer once the song was heard (each a mix the song
-// fell silent in, which a dropout with no effect playing would show); and
-// the scheduling the device's mixing thread and the song's decoder ran at.
+// fell silent in, which a dropout with no effect playing would show); the
+// scheduling the device's mixing thread and the song's decoder ran at; and,
+// over the recording, for the threads that feed the server (the mixing
+// thread and every thread of the server) and the song's decoder, as the
+// system counts them: the time each was on a core and the time it was
+// ready but waited for one, the times it went to sleep (the decoder's wakes)
+// and the times it was put off its core. The dropouts are the server's side
+// when no mix waited for the decoder; these tell which thread waited.
 //
 // The latency is taken from a probe: once a second the bench plays a burst
 // of noise of its own through an effect of the same kind as the game's, and
@@ -56,6 +62,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <random>
 #include <vector>
@@ -99,6 +106,7 @@ struct Timeline {
     std::vector<long> buffer_us, sink_us;
     long song_waits = 0;  // mixes where the song's decoder was behind
     std::string mixing_thread, decoder_thread;  // their scheduling, as printed
+    std::string thread_times;                   // ThreadTimesText over the recording
 };
 
 // "nice N" or "realtime N (policy P)".
@@ -132,6 +140,82 @@ std::string ThreadScheduling(const std::string &name)
         return SchedulingText(policy, param.sched_priority, nice);
     }
     return "not found";
+}
+
+// What the system counts for one thread: its time on a core and waiting
+// for one (ms), and the times it left its core to sleep or was put off it.
+struct ThreadTimes {
+    std::string label;
+    double run_ms = 0, wait_ms = 0;
+    long sleeps = 0, forced = 0;
+};
+
+// The threads that feed the server and the song's decoder, by task folder:
+// this program's mixing thread (SDL names it SDLAudioP<n>) and decoder, and
+// every thread of the sound server (the bench's child). Read when the
+// recording starts and ends; the difference is the run's.
+std::map<std::string, ThreadTimes> ReadThreadTimes()
+{
+    std::map<std::string, ThreadTimes> times;
+    auto read_task = [&times](const std::filesystem::path &task, const std::string &owner) {
+        std::ifstream comm(task / "comm"), schedstat(task / "schedstat"), status(task / "status");
+        std::string name;
+        std::getline(comm, name);
+        if (owner.empty() && name.rfind("SDLAudioP", 0) != 0 && name != "HWSongDecoder")
+            return;
+        ThreadTimes entry;
+        entry.label = owner + name;
+        double run_ns = 0, wait_ns = 0;
+        if (!(schedstat >> run_ns >> wait_ns))
+            return;
+        entry.run_ms = run_ns / 1e6;
+        entry.wait_ms = wait_ns / 1e6;
+        for (std::string line; std::getline(status, line);) {
+            std::sscanf(line.c_str(), "voluntary_ctxt_switches: %ld", &entry.sleeps);
+            std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %ld", &entry.forced);
+        }
+        times[task.string()] = entry;
+    };
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error))
+        read_task(task.path(), "");
+    const pid_t self = getpid();
+    for (const auto &process : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(process.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the name may hold spaces, so read after its ')'.
+        const size_t close = line.rfind(')');
+        char state = 0;
+        int parent = 0;
+        if (close == std::string::npos || line.find("(pulseaudio)") == std::string::npos ||
+            std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2 || parent != self)
+            continue;
+        for (const auto &task : std::filesystem::directory_iterator(process.path() / "task", error))
+            read_task(task.path(), "server's ");
+    }
+    return times;
+}
+
+// One line for each thread there at the end; one that was not there at the
+// start (on a busy machine the decoder may not have named itself yet) is
+// counted from its own start, and marked so.
+std::string ThreadTimesText(const std::map<std::string, ThreadTimes> &start,
+                            const std::map<std::string, ThreadTimes> &end)
+{
+    std::string text;
+    for (const auto &[task, last] : end) {
+        auto found = start.find(task);
+        const ThreadTimes first = found != start.end() ? found->second : ThreadTimes();
+        char line[192];
+        std::snprintf(line, sizeof(line), "  %-22s on a core %8.1f ms, waiting for one %8.1f ms; %6ld sleeps, %5ld "
+                      "forced off%s\n",
+                      last.label.c_str(), last.run_ms - first.run_ms, last.wait_ms - first.wait_ms,
+                      last.sleeps - first.sleeps, last.forced - first.forced,
+                      found != start.end() ? "" : " (since it started)");
+        text += line;
+    }
+    return text;
 }
 
 // The first "<name>: N usec" in pactl's list of the server's streams; the
@@ -273,6 +357,7 @@ bool RunPlay(TestPulseServer &server, const std::string &recording, double secon
     song.PlayLooping();
     if (!server.StartRecording(recording))
         return false;
+    const std::map<std::string, ThreadTimes> times_at_start = ReadThreadTimes();
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     auto next_probe = Clock::now() + std::chrono::duration<double>(PROBE_PERIOD);
     while (Clock::now() < until) {
@@ -297,6 +382,7 @@ bool RunPlay(TestPulseServer &server, const std::string &recording, double secon
                 Tick();
         }
     }
+    timeline->thread_times = ThreadTimesText(times_at_start, ReadThreadTimes());
     server.StopRecording();
     if (AudioMixer *mixer = AudioOutputGetMixer())
         timeline->song_waits = mixer->GetSourceWaits();
@@ -456,6 +542,8 @@ int main(int argc, char **argv)
     std::printf("The device's mixing thread ran at %s, the song's decoder at %s\n",
                 timeline.mixing_thread.empty() ? "an unknown priority" : timeline.mixing_thread.c_str(),
                 timeline.decoder_thread.c_str());
+    std::printf("Over the recording, the threads that feed the server and the song's decoder:\n%s",
+                timeline.thread_times.empty() ? "  not read\n" : timeline.thread_times.c_str());
     std::vector<double> latencies = ProbeLatencies(samples, timeline);
     std::sort(latencies.begin(), latencies.end());
     if (latencies.empty())

@@ -26,6 +26,12 @@ const long block_frames = 1024;
 // The highest rate whose whole margin the ring holds; a song of a higher
 // rate keeps as many frames ahead, a shorter time.
 const long highest_margin_rate = 192000;
+// Once the ring is full the decoder sleeps until the mixer has taken this
+// much of it (a quarter of a second), then fills it up again in one go: a
+// decoder woken for every block the mixer takes is woken about 43 times a
+// second, and each wake takes a core from the threads that feed the sound
+// server (the mixing thread among them) while the machine is busy.
+const long refill_divisor = 4;
 // How long a mixer run by hand waits for the decoder before it plays on.
 const auto ready_wait = std::chrono::seconds(10);
 
@@ -40,6 +46,13 @@ int RingBlocks(int rate)
 {
     const long frames = AUDIO_STREAM_AHEAD_SECONDS * std::min(static_cast<long>(rate), highest_margin_rate);
     return static_cast<int>((frames + block_frames - 1) / block_frames + 1);
+}
+
+// The ring's blocks at or below which the decoder is woken to fill it.
+int RefillMark(int rate)
+{
+    const long frames = std::min(static_cast<long>(rate), highest_margin_rate) / refill_divisor;
+    return RingBlocks(rate) - static_cast<int>(std::max(1L, frames / block_frames));
 }
 
 size_t VorbisRead(void *buffer, size_t size, size_t count, void *file)
@@ -221,13 +234,15 @@ private:
         return std::fseek(m_file, m_first_page, SEEK_SET) == 0 && OpenVorbis();
     }
 
-    // With the lock held.
+    // With the lock held. Wakes the decoder once the ring is down to its
+    // refill mark.
     void Pop()
     {
         m_head = (m_head + 1) % m_ring_blocks;
         m_count--;
         m_used = 0;
-        m_decoder_wake.notify_all();
+        if (m_count <= RefillMark(m_format.rate))
+            m_decoder_wake.notify_all();
     }
 
     // On the decoder's thread: takes the frames just decoded after
@@ -335,13 +350,18 @@ private:
         long generation = 0, at = 0, skip_to = 0;
         int link = 0;
         bool restart = false, idle = false;
+        bool resting = false;  // the ring was full: sleep until it is down to its refill mark
+        const int refill_mark = RefillMark(m_format.rate);
         unsigned priority = 0;  // the reading of the mixing thread's priority followed
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(m_lock);
+                resting = resting || m_count == m_ring_blocks;
                 m_decoder_wake.wait(lock, [&] {
-                    return m_stop || m_generation != generation || (!idle && m_count < m_ring_blocks);
+                    return m_stop || m_generation != generation ||
+                           (!idle && m_count <= (resting ? refill_mark : m_ring_blocks - 1));
                 });
+                resting = false;
                 if (m_stop)
                     return;
                 if (m_generation != generation) {

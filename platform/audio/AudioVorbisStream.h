@@ -1,9 +1,14 @@
 // Ogg Vorbis songs decoded while they play. Opening one walks its pages for
 // its format and length and reads its first link's headers; the decoding
-// runs on a thread of the song's own, which keeps two seconds of the song
-// decoded ahead of the mixer: the song plays on through two seconds in which
-// a busy machine gives that thread no core. The thread runs at the mixing
-// thread's nice value where the system allows it (see AudioOutput.h). Neither
+// runs on a thread of the song's own, which fills two seconds of the song
+// ahead of the mixer, then sleeps until the mixer has taken a quarter of a
+// second of it and fills it up again: the song plays on through at least
+// 1.75 s in which a busy machine gives that thread no core, and the thread
+// wakes about four times a second, not once for each block the mixer takes
+// (which cost the threads that feed the sound server their cores). It runs
+// at the mixing thread's nice value where the system allows it (see
+// AudioOutput.h), so it decodes on a starved machine and never holds the
+// lock the mixer takes while a thread of lower rank has its core. Neither
 // the opening thread nor the mixer's decodes, and the memory a song takes
 // does not grow with its length: its two seconds as 16-bit samples (352 KB
 // for 44.1 kHz stereo), and never more than two seconds of 192 kHz.

@@ -21,9 +21,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -416,6 +418,78 @@ int DecodersNice()
     return nice;
 }
 
+// A thread of this process: its state letter (S while it sleeps) and the
+// times it went to sleep, or 0 and -1 when it cannot be read.
+char ThreadState(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+long ThreadSleeps(pid_t thread)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    long sleeps = -1;
+    for (std::string line; std::getline(status, line);)
+        std::sscanf(line.c_str(), "voluntary_ctxt_switches: %ld", &sleeps);
+    return sleeps;
+}
+
+// The decoder is woken once the mixer has taken a quarter of a second of
+// its margin and then fills it up in one go, not once for every block the
+// mixer takes: a busy machine's cores go to the threads that feed the sound
+// server. Its margin is then never less than that quarter second short.
+TEST(AudioVorbisStreamTest, TheDecoderIsWokenOnceForEachQuarterSecondTakenAndFillsItsMarginAgain)
+{
+    const long block = 1024, quarter = rate / 4;
+    ASSERT_TRUE(TestWriteOggVorbis("song.ogg", 2, rate, TestSine(440, 0.3, 5 * rate, 2, rate)));
+    std::unique_ptr<AudioSource> reference = Open("song.ogg");
+    ASSERT_TRUE(reference);
+    const std::vector<int16_t> song = ReadToEnd(*reference);
+    reference.reset();
+
+    std::unique_ptr<AudioSource> source = Open("song.ogg");
+    ASSERT_TRUE(source && source->WaitAheadForTests());
+    std::vector<pid_t> decoders = ThreadsNamed("HWSongDecoder");
+    ASSERT_EQ(1u, decoders.size());
+    const pid_t decoder = decoders[0];
+    // Block by block, as a mixer takes them, each read left until the
+    // decoder sleeps again; a read that woke it finds it has slept since.
+    std::vector<int16_t> heard, samples(2 * block);
+    const long reads = 2 * rate / block;
+    long waking_reads = 0;
+    for (long read = 0; read < reads; read++) {
+        const long sleeps = ThreadSleeps(decoder);
+        ASSERT_EQ(block, source->Read(samples.data(), block)) << "read " << read;
+        heard.insert(heard.end(), samples.begin(), samples.end());
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ThreadState(decoder) != 'S' && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        ASSERT_EQ('S', ThreadState(decoder)) << "read " << read;
+        if (ThreadSleeps(decoder) != sleeps)
+            waking_reads++;
+    }
+    const long quarters = reads * block / quarter;
+    EXPECT_GE(waking_reads, quarters - 1);
+    EXPECT_LE(waking_reads, quarters + 2);
+
+    // What it holds now, while it is held: its margin less a quarter second
+    // at worst, and the song goes on as it was.
+    TestHeldDecoders held;
+    long got;
+    while ((got = source->Read(samples.data(), block)) > 0)
+        heard.insert(heard.end(), samples.begin(), samples.begin() + 2 * got);
+    EXPECT_EQ(AUDIO_SOURCE_WAITING, got);
+    const long ahead = static_cast<long>(heard.size()) / 2 - reads * block;
+    EXPECT_GE(ahead, AUDIO_STREAM_AHEAD_SECONDS * rate - quarter);
+    EXPECT_LE(ahead, AUDIO_STREAM_AHEAD_SECONDS * rate + 2 * block);
+    ASSERT_LE(heard.size(), song.size());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), song.begin()));
+}
+
 // The output with the (dummy) device open, once the device's thread has
 // mixed and its priority is read.
 class MixingDevice {
@@ -472,11 +546,15 @@ TEST(AudioVorbisStreamPriorityTest, ASongsDecoderRunsAtTheMixingThreadsPriority)
             source = Open("song.ogg");
             ASSERT_TRUE(source && source->WaitReady());
         } else {
-            // Woken by the room a read makes, the decoder takes the priority
-            // before its next block, and fills its margin again.
-            int16_t samples[2 * 1024];
-            ASSERT_EQ(1024, source->Read(samples, 1024));
+            // Woken once the reads have taken a quarter of a second of its
+            // margin, the decoder takes the priority before its next block.
             ASSERT_TRUE(source->WaitAheadForTests());
+            int16_t samples[2 * 1024];
+            for (long taken = 0; taken <= rate / 4; taken += 1024)
+                ASSERT_EQ(1024, source->Read(samples, 1024));
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (DecodersNice() != device.Priority().nice && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
         }
         EXPECT_EQ(device.Priority().nice, DecodersNice());
     }
