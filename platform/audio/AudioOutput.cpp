@@ -263,28 +263,51 @@ unsigned AudioOutputGetMixingPriority(AudioThreadPriority *priority)
     return mixing_priority_known ? mixing_priority_readings.load() : 0;
 }
 
-bool AudioOutputFollowMixingPriority(unsigned *followed)
+void AudioOutputInitDecoderPriority(AudioDecoderPriority *decoder)
 {
-    if (mixing_priority_readings == *followed)
-        return true;
+    errno = 0;
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    decoder->own = own == -1 && errno != 0 ? 0 : own;
+    decoder->raised = false;
+    decoder->asked = 0;
+}
+
+void AudioOutputSetDecoderPriority(AudioDecoderPriority *decoder, bool behind)
+{
+    if (!behind) {
+        // Lowering a thread's own priority is always allowed; it is raised
+        // again the next time it falls behind.
+        if (decoder->raised) {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), decoder->own);
+            decoder->raised = false;
+            decoder->asked = 0;
+        }
+        return;
+    }
+    // Raised already, or refused, at this reading: a device opened anew is
+    // read anew, and the decoder asks again then.
+    const unsigned readings = mixing_priority_readings;
+    if (decoder->asked == readings)
+        return;
     AudioThreadPriority priority;
     bool known;
     {
         std::lock_guard<std::mutex> lock(mixing_priority_lock);
         priority = mixing_priority;
         known = mixing_priority_known;
-        *followed = mixing_priority_readings;
     }
-    if (!known)
-        return true;
+    decoder->asked = readings;
+    if (!known || priority.nice >= decoder->own)
+        return;
     const int error = TakeNiceValue(priority);
-    if (error == 0)
-        return true;
+    decoder->raised = error == 0;
+    if (decoder->raised)
+        return;
     bool tell;
     {
         std::lock_guard<std::mutex> lock(mixing_priority_lock);
-        tell = mixing_priority_refusal_told != *followed;
-        mixing_priority_refusal_told = *followed;
+        tell = mixing_priority_refusal_told != readings;
+        mixing_priority_refusal_told = readings;
     }
     if (tell) {
         char reason[128];
@@ -296,5 +319,4 @@ bool AudioOutputFollowMixingPriority(unsigned *followed)
                       priority.nice, why);
         Report(text);
     }
-    return false;
 }

@@ -12,11 +12,14 @@
 // The device's mixing thread is SDL's, which raises its own priority where
 // the system lets it (on Linux a nice value of -20 through setpriority, else
 // whatever RealtimeKit grants). The output reads what that thread got at its
-// first mix after each opening; a song's decoder thread takes the same nice
-// value (AudioOutputFollowMixingPriority), so a busy machine starves the
-// decoder no sooner than the mixing. Where the system refuses the decoder
-// that value, it decodes at its own, with one line through the report
-// callback for each opening of the device.
+// first mix after each opening. A song's decoder thread takes the same nice
+// value while it is behind (AudioOutputSetDecoderPriority: at a start, after
+// a move, or when a busy machine has starved it of half its lead), so a busy
+// machine starves the decoder no sooner than the mixing; with its lead it
+// runs at its own, below the threads that feed the sound server, which a
+// decoder at -20 would put off their cores on a starved machine. Where the
+// system refuses the decoder that value, it decodes at its own, with one
+// line through the report callback for each opening of the device.
 //
 // Tests may switch the output to manual mixing before any user exists: no
 // device is opened, the test runs the mixer itself, and the mixer waits for
@@ -57,8 +60,18 @@ struct AudioThreadPriority {
 // (one at the first mix after each opening of the device), or 0 while no
 // device is open or its thread has not mixed yet.
 unsigned AudioOutputGetMixingPriority(AudioThreadPriority *priority);
-// Gives the calling thread the mixing thread's nice value (never its
-// realtime policy, if it has one) when a reading newer than the one noted in
-// *followed (0 at first) is there, and notes it. Returns false only when the
-// system refused it; the thread then keeps its own.
-bool AudioOutputFollowMixingPriority(unsigned *followed);
+// A song decoder's standing: the nice value it started with, whether it
+// runs at the mixing thread's now, and the reading of that it last asked
+// for (0: none).
+struct AudioDecoderPriority {
+    int own;
+    bool raised;
+    unsigned asked;
+};
+void AudioOutputInitDecoderPriority(AudioDecoderPriority *decoder);
+// Called by a decoder thread before each block it decodes. While it is
+// behind, it takes the mixing thread's nice value (never its realtime
+// policy, if it has one), once for each reading of it; refused, it keeps
+// its own and the refusal is told once for each opening of the device.
+// Once it has its lead again it goes back to its own nice value.
+void AudioOutputSetDecoderPriority(AudioDecoderPriority *decoder, bool behind);

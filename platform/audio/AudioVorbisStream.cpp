@@ -352,8 +352,10 @@ private:
         bool restart = false, idle = false;
         bool resting = false;  // the ring was full: sleep until it is down to its refill mark
         const int refill_mark = RefillMark(m_format.rate);
-        unsigned priority = 0;  // the reading of the mixing thread's priority followed
+        AudioDecoderPriority priority;
+        AudioOutputInitDecoderPriority(&priority);
         for (;;) {
+            bool behind;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 resting = resting || m_count == m_ring_blocks;
@@ -370,8 +372,11 @@ private:
                     restart = restart || skip_to < at;
                     idle = false;
                 }
+                behind = m_count < m_ring_blocks / 2;
             }
-            AudioOutputFollowMixingPriority(&priority);
+            // Behind (a start, a move, a starved spell) the decoder runs at the
+            // mixing thread's priority; with its lead, below the server's feed.
+            AudioOutputSetDecoderPriority(&priority, behind);
             bool ended = true, broken = false;
             m_decoding.frames = 0;
             if (restart) {

@@ -5,10 +5,11 @@
 // second of it and fills it up again: the song plays on through at least
 // 1.75 s in which a busy machine gives that thread no core, and the thread
 // wakes about four times a second, not once for each block the mixer takes
-// (which cost the threads that feed the sound server their cores). It runs
-// at the mixing thread's nice value where the system allows it (see
-// AudioOutput.h), so it decodes on a starved machine and never holds the
-// lock the mixer takes while a thread of lower rank has its core. Neither
+// (which cost the threads that feed the sound server their cores). While it
+// is behind (less than half its lead: a start, a move, a starved spell) it
+// runs at the mixing thread's nice value where the system allows it, so it
+// catches up on a starved machine; with its lead it runs at its own, below
+// the threads that feed the sound server (see AudioOutput.h). Neither
 // the opening thread nor the mixer's decodes, and the memory a song takes
 // does not grow with its length: its two seconds as 16-bit samples (352 KB
 // for 44.1 kHz stereo), and never more than two seconds of 192 kHz.

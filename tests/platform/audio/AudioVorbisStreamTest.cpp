@@ -518,7 +518,20 @@ private:
     AudioThreadPriority m_priority = {};
 };
 
-TEST(AudioVorbisStreamPriorityTest, ASongsDecoderRunsAtTheMixingThreadsPriority)
+// Waits, within 10 s, until the songs' decoders run at that nice value.
+bool DecodersReach(int nice)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (DecodersNice() != nice && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    return DecodersNice() == nice;
+}
+
+// Behind (at its start, after a move) a song's decoder runs at the mixing
+// thread's nice value, so a starved machine gives it a core to catch up;
+// with its lead it runs at its own, below the threads that feed the sound
+// server. Held, a decoder stays in the block it took the priority for.
+TEST(AudioVorbisStreamPriorityTest, ASongsDecoderRunsAtTheMixingThreadsPriorityOnlyWhileItIsBehind)
 {
     ASSERT_TRUE(TestWriteOggVorbis("song.ogg", 2, rate, TestSine(440, 0.3, 4 * rate, 2, rate)));
     struct Case {
@@ -530,7 +543,7 @@ TEST(AudioVorbisStreamPriorityTest, ASongsDecoderRunsAtTheMixingThreadsPriority)
         std::unique_ptr<AudioSource> source;
         if (c.opened_first) {
             source = Open("song.ogg");
-            ASSERT_TRUE(source && source->WaitReady());
+            ASSERT_TRUE(source && source->WaitAheadForTests());
             EXPECT_EQ(OwnNice(), DecodersNice());
         }
         MixingDevice device;
@@ -542,21 +555,26 @@ TEST(AudioVorbisStreamPriorityTest, ASongsDecoderRunsAtTheMixingThreadsPriority)
         EXPECT_EQ(NiceOf(sdl_threads[0]), device.Priority().nice);
         if (device.Priority().nice >= OwnNice())
             GTEST_SKIP() << "the system did not raise the mixing thread (nice " << device.Priority().nice << ")";
-        if (!source) {
-            source = Open("song.ogg");
-            ASSERT_TRUE(source && source->WaitReady());
-        } else {
-            // Woken once the reads have taken a quarter of a second of its
-            // margin, the decoder takes the priority before its next block.
-            ASSERT_TRUE(source->WaitAheadForTests());
-            int16_t samples[2 * 1024];
-            for (long taken = 0; taken <= rate / 4; taken += 1024)
-                ASSERT_EQ(1024, source->Read(samples, 1024));
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (DecodersNice() != device.Priority().nice && std::chrono::steady_clock::now() < limit)
-                std::this_thread::yield();
+        {
+            TestHeldDecoders held;
+            if (!source) {
+                source = Open("song.ogg");
+                ASSERT_TRUE(source);
+            } else {
+                ASSERT_TRUE(source->Seek(rate));
+            }
+            EXPECT_TRUE(DecodersReach(device.Priority().nice)) << "behind: " << DecodersNice();
         }
-        EXPECT_EQ(device.Priority().nice, DecodersNice());
+        ASSERT_TRUE(source->WaitAheadForTests());
+        EXPECT_EQ(OwnNice(), DecodersNice()) << "with its lead";
+        {
+            // Moved, it is behind again.
+            TestHeldDecoders held;
+            ASSERT_TRUE(source->Seek(2 * rate));
+            EXPECT_TRUE(DecodersReach(device.Priority().nice)) << "moved: " << DecodersNice();
+        }
+        ASSERT_TRUE(source->WaitAheadForTests());
+        EXPECT_EQ(OwnNice(), DecodersNice()) << "with its lead again";
     }
 }
 
