@@ -23,7 +23,7 @@ class SystemBusE2eTest : public E2eTest {
 protected:
     // Ada's main screen, with the bus stuck after the handshake and the
     // line about it in the log.
-    void StartBesideAStuckBus()
+    void StartBesideAStuckBus(const char *shot)
     {
         ASSERT_TRUE(bus.Start()) << bus.Error();
         m_program_environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + bus.Address());
@@ -32,6 +32,7 @@ protected:
         ASSERT_TRUE(WaitFor(MainScreenDrawn));
         ASSERT_TRUE(WaitUntil([&] { return bus.Reached(); }));
         ASSERT_TRUE(WaitUntil([] { return ProgramLogLinesWith(QUIET_BUS_LINE) == 1; }));
+        SaveShot(shot);
     }
 
     void ExpectPromptEnd()
@@ -45,14 +46,14 @@ protected:
 
 TEST_F(SystemBusE2eTest, ClosingTheWindowBesideABusThatAnswersOnlyTheHandshakeEndsTheProgramAtOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(StartBesideAStuckBus());
+    ASSERT_NO_FATAL_FAILURE(StartBesideAStuckBus("SystemBusStuckBeforeClose"));
     ASSERT_TRUE(m_display->CloseLargestWindow());
     ExpectPromptEnd();
 }
 
 TEST_F(SystemBusE2eTest, ExitGameBesideABusThatAnswersOnlyTheHandshakeEndsTheProgramAtOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(StartBesideAStuckBus());
+    ASSERT_NO_FATAL_FAILURE(StartBesideAStuckBus("SystemBusStuckBeforeExitGame"));
     Click(EXIT_GAME_X, EXIT_GAME_Y);
     ExpectPromptEnd();
 }
