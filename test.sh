@@ -1,17 +1,54 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every one through CTest under a virtual X display.
+# runs them through CTest under a virtual X display.
+#   ./test.sh            every test, with the ThreadSanitizer runs, the fuzz
+#                        targets over their seeds and two minutes of the
+#                        soak (what CI runs)
+#   ./test.sh ARGS...    only the CTest selection ARGS make, such as
+#                        -R EngFileTest or -L unit
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/deps.sh
+./scripts/deps.sh tests
 
 # The sanitized builds use clang and its linker: they build in about half
 # the time GCC and its linker take. The game itself builds with GCC.
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 
+# The whole test build, even for a selection: the display and end-to-end
+# programs name their cases, and take their labels, only once built.
+# Configured once (the build configures itself again when a CMakeLists.txt
+# changes): each configure makes CTest list every display and end-to-end
+# program's cases anew, several seconds before the first test starts.
 build=build-tests
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON -DHW_TESTS=ON "${clang[@]}" >/dev/null
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON -DHW_TESTS=ON "${clang[@]}" >/dev/null
+fi
 cmake --build "$build"
+
+export SDL_AUDIODRIVER=dummy
+# Mesa's software renderer draws on the calling thread, and keeps no shader
+# cache on disk: their worker threads, still about at exit (the cache's is
+# joined by Mesa's own exit handler, as the leak check runs), can crash the
+# leak checker's stop of all threads (a failure without a leak, now and
+# then, when tests run side by side).
+export LP_NUM_THREADS=0
+export MESA_SHADER_CACHE_DISABLE=true
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# As many tests at once as there are cores, two at least and four at most:
+# the end-to-end tests each keep a core busy with the program they drive.
+jobs=$(nproc)
+((jobs < 2)) && jobs=2
+((jobs > 4)) && jobs=4
+run_ctest() {
+  (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" "$@")
+}
+
+if [ $# -ne 0 ]; then
+  run_ctest "$@"
+  exit
+fi
 
 # The thread tests once more in a small ThreadSanitizer build (it cannot be
 # combined with AddressSanitizer); run first so the main run's summary ends
@@ -28,33 +65,17 @@ done
 # its seeds and a few seconds more. tests/fuzz/run.sh runs them long.
 tests/fuzz/run.sh 3
 
-export SDL_AUDIODRIVER=dummy
-# Mesa's software renderer draws on the calling thread, and keeps no shader
-# cache on disk: their worker threads, still about at exit (the cache's is
-# joined by Mesa's own exit handler, as the leak check runs), can crash the
-# leak checker's stop of all threads (a failure without a leak, now and
-# then, when tests run side by side).
-export LP_NUM_THREADS=0
-export MESA_SHADER_CACHE_DISABLE=true
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$build"
 # Two minutes of the soak (tests/soak) beside the others: it brings its own
 # X server and mostly waits on the program it drives.
-HW_SOAK_PROGRAM="$PWD/tests/soak/hw_soak" ../tests/soak/run.sh 2 >soak.log 2>&1 &
+HW_SOAK_PROGRAM="$PWD/$build/tests/soak/hw_soak" tests/soak/run.sh 2 >"$build/soak.log" 2>&1 &
 soak=$!
 status=0
-# As many tests at once as there are cores, two at least and four at most:
-# the end-to-end tests each keep a core busy with the program they drive.
-jobs=$(nproc)
-((jobs < 2)) && jobs=2
-((jobs > 4)) && jobs=4
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" -LE soak "$@" || status=$?
+run_ctest -LE soak || status=$?
 if wait "$soak"; then
-  grep '^soak:' soak.log
+  grep '^soak:' "$build/soak.log"
 else
   echo "The soak failed:"
-  cat soak.log
+  cat "$build/soak.log"
   status=1
 fi
 exit "$status"

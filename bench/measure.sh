@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-release"
 mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release &&
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHW_BENCH=ON &&
        cmake --build "$build" -j3 --target HiveWatcher hw_data hw_measure_bench; } >"$build/measure-build.log" 2>&1; then
   cat "$build/measure-build.log"
   exit 1

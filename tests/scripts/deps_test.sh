@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# scripts/deps.sh against a machine where the package queries answer as the
+# case says: which packages each purpose asks for, and how they are
+# installed as root, as a user through sudo, and as a user who cannot.
+#   tests/scripts/deps_test.sh PROJECT_DIR
+set -uo pipefail
+project=${1:?usage: deps_test.sh PROJECT_DIR}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAILED: $case_name: $*"
+  failures=$((failures + 1))
+}
+
+# A copy of the script and its lists, with the flag pictures already in
+# place so that npm is not run.
+mkdir -p "$work/tree/scripts" "$work/tree/tools/datagen/flags/node_modules"
+cp -r "$project/scripts/deps.sh" "$project/scripts/packages" "$work/tree/scripts/"
+echo '{}' >"$work/tree/tools/datagen/flags/package-lock.json"
+cp "$work/tree/tools/datagen/flags/package-lock.json" "$work/tree/tools/datagen/flags/node_modules/.hw-installed-lock"
+
+# Only these programs are on the path, so that sudo and npm are there only
+# when a case puts them there.
+tools="$work/tools"
+mkdir -p "$tools"
+for t in bash sh grep cmp cp cat dirname; do
+  ln -s "$(command -v "$t")" "$tools/$t"
+done
+# dpkg-query answers from the list in $INSTALLED; apt-get and sudo record
+# their calls in $CALLS; id answers $USER_ID.
+cat >"$tools/dpkg-query" <<'SH'
+#!/bin/sh
+for p; do :; done
+grep -qx "$p" "$INSTALLED" && printf 'install ok installed' && exit 0
+exit 1
+SH
+cat >"$tools/apt-get" <<'SH'
+#!/bin/sh
+echo "apt-get $*" >>"$CALLS"
+SH
+cat >"$tools/id" <<'SH'
+#!/bin/sh
+echo "$USER_ID"
+SH
+cat >"$work/sudo" <<'SH'
+#!/bin/sh
+echo "sudo" >>"$CALLS"
+[ -n "${SUDO_REFUSES:-}" ] && exit 1
+exec "$@"
+SH
+printf '#!/bin/sh\nexit 0\n' >"$work/npm"
+chmod +x "$tools"/* "$work/sudo" "$work/npm"
+
+# The packages of the lists, in order.
+packages() {
+  for list; do
+    grep -v '^[[:space:]]*\(#\|$\)' "$project/scripts/packages/$list.txt"
+  done
+}
+
+# run PURPOSE: runs the script with INSTALLED, USER_ID and the extra
+# programs (sudo, npm) in EXTRA; sets status, out, err and calls.
+run() {
+  : >"$work/calls"
+  local path="$tools"
+  for e in $EXTRA; do
+    mkdir -p "$work/extra-$e" && ln -sf "$work/$e" "$work/extra-$e/$e"
+    path="$work/extra-$e:$path"
+  done
+  PATH="$path" CALLS="$work/calls" bash "$work/tree/scripts/deps.sh" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+  calls=$(cat "$work/calls")
+}
+
+# The packages the one apt-get install call asked for, one a line.
+installed_by_call() {
+  grep '^apt-get install' "$work/calls" | sed 's/^apt-get install -y -qq --no-install-recommends //' | tr ' ' '\n'
+}
+
+export INSTALLED="$work/installed"
+: >"$INSTALLED"
+
+case_name="each package is named once, in one list"
+dupes=$(packages build run tests | sort | uniq -d)
+[ -z "$dupes" ] || fail "named twice: $dupes"
+
+case_name="the game's packages as root"
+USER_ID=0 EXTRA="" run game
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ "$(installed_by_call)" = "$(packages build run)" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+grep -qx xdg-utils <(installed_by_call) || fail "xdg-utils not asked for"
+for t in $(packages tests); do
+  grep -qx "$t" <(installed_by_call) && fail "a test tool asked for: $t"
+done
+grep -q '^sudo' <<<"$calls" && fail "sudo used as root"
+
+case_name="the tests' packages as root"
+USER_ID=0 EXTRA="" run tests
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ "$(installed_by_call)" = "$(packages build run tests)" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+
+case_name="a user with sudo: asked once, with a line saying why"
+USER_ID=1000 EXTRA="sudo" run game
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ "$(grep -c '^sudo' <<<"$calls")" -eq 1 ] || fail "sudo calls: $calls"
+grep -q "Installing them with sudo" <<<"$out" || fail "no line saying why: $out"
+[ "$(installed_by_call)" = "$(packages build run)" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+
+case_name="a user without sudo: the packages named, nothing installed"
+USER_ID=1000 EXTRA="" run game
+[ "$status" -ne 0 ] || fail "exit 0"
+[ -z "$calls" ] || fail "installed: $calls"
+grep -q "These Debian packages are missing: .*xdg-utils" <<<"$err" || fail "packages not named: $err"
+grep -q "su -c 'apt-get install" <<<"$err" || fail "no way to install them: $err"
+
+case_name="a user whom sudo refuses: the packages named, nothing installed"
+USER_ID=1000 EXTRA="sudo" SUDO_REFUSES=1 run game
+[ "$status" -ne 0 ] || fail "exit 0"
+grep -q '^apt-get' <<<"$calls" && fail "installed: $calls"
+grep -q "su -c 'apt-get install .*xdg-utils" <<<"$err" || fail "no way to install them: $err"
+
+case_name="only what is missing is asked for; npm of the machine's own Node.js counts"
+packages build run | grep -v '^xdg-utils$' >"$INSTALLED"
+USER_ID=0 EXTRA="npm" run game
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ "$(installed_by_call)" = "xdg-utils" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+
+case_name="everything there: nothing asked, for a user without sudo either"
+packages build run tests >"$INSTALLED"
+USER_ID=1000 EXTRA="" run tests
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ -z "$calls" ] || fail "called: $calls"
+
+case_name="no purpose named"
+USER_ID=0 EXTRA="" run
+[ "$status" -eq 2 ] || fail "exit $status"
+grep -q "usage: scripts/deps.sh game|tests" <<<"$err" || fail "no usage line: $err"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "all cases passed"
