@@ -56,7 +56,7 @@ flags="$root/tools/datagen/flags"
 if ! cmp -s "$flags/package-lock.json" "$flags/node_modules/.hw-installed-lock"; then
   echo "Installing the flag pictures (npm ci in $flags)"
   # One retry: a dropped connection to the registry should not fail a build.
-  (cd "$flags" && { npm ci --no-audit --no-fund --ignore-scripts --loglevel=error ||
-                    npm ci --no-audit --no-fund --ignore-scripts --loglevel=error; })
+  (cd "$flags" && { npm ci --no-audit --no-fund --no-update-notifier --ignore-scripts --loglevel=error ||
+                    npm ci --no-audit --no-fund --no-update-notifier --ignore-scripts --loglevel=error; })
   cp "$flags/package-lock.json" "$flags/node_modules/.hw-installed-lock"
 fi
