@@ -5,6 +5,7 @@
 #include "engine/runtime/EngWindow.h"
 #include "engine/sound/EngSound.h"
 #include "platform/audio/AudioFiles.h"
+#include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32Messages.h"
 
 #include <algorithm>
@@ -14,9 +15,9 @@
 
 EngMusicPlayer_DX9::EngMusicPlayer_DX9()
     : m_graph_builder(nullptr), m_media_control(nullptr), m_media_position(nullptr), m_basic_audio(nullptr),
-      m_media_event(nullptr), m_looping(false),
-      m_decoder_waits{"The song waited for its decoder", false, 0, 0.0, false},
-      m_damaged_rounds{"The song played on past damaged data", true, 0, 0.0, false}
+      m_media_event(nullptr), m_looping(false), m_song{},
+      m_decoder_waits{"waited for its decoder", false, 0, 0.0, false},
+      m_damaged_rounds{"played on past damaged data", true, 0, 0.0, false}
 {
 }
 
@@ -35,9 +36,7 @@ template <class Face> static void ReleaseFace(Face *&face)
 
 void EngMusicPlayer_DX9::Destroy()
 {
-    for (ThrottledLine *line : {&m_decoder_waits, &m_damaged_rounds})
-        if (line->count > 0)
-            Log(*line);
+    LetSongGo();
     ReleaseFace(m_media_event);
     ReleaseFace(m_basic_audio);
     ReleaseFace(m_media_position);
@@ -111,30 +110,27 @@ static const char *RenderFailureText(HRESULT result)
     }
 }
 
+// The song's file name as the log shows it: 1252 text, '?' for a character
+// 1252 lacks, cut to size.
+static void SongNameOfWide(const wchar_t *file, char *name, size_t size)
+{
+    size_t i = 0;
+    for (; file[i] && i + 1 < size; i++) {
+        const int byte = PlatformUnicodeToCp1252(static_cast<unsigned>(file[i]));
+        name[i] = byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    name[i] = 0;
+}
+
 bool EngMusicPlayer_DX9::LoadSong(const wchar_t *file)
 {
-    static const char *where = "EngMusicPlayer_DX9::LoadSong";
     if (!file || !file[0]) {
-        DebugErrorCode(where, 'BAPA');
+        DebugErrorCode("EngMusicPlayer_DX9::LoadSong", 'BAPA');
         return false;
     }
-    if (!Init())
-        return false;
-    if (!m_graph_builder) {
-        DebugErrorCode(where, 'IERR');
-        return false;
-    }
-    HRESULT result = m_graph_builder->RenderFile(file, nullptr);
-    if (FAILED(result)) {
-        DebugError(where, "Could not render the song: %s (0x%08x)", RenderFailureText(result),
-                   static_cast<unsigned>(result));
-        return false;
-    }
-    // It plays, but not as far as the file goes; told once, here.
-    if (result == VFW_S_PARTIAL_RENDER)
-        DebugError(where, "The song will stop early: it goes on in another format (0x%08x)",
-                   static_cast<unsigned>(result));
-    return true;
+    char name[sizeof(m_song)];
+    SongNameOfWide(file, name, sizeof(name));
+    return RenderSong(file, name);
 }
 
 bool EngMusicPlayer_DX9::LoadSong(const char *file)
@@ -148,9 +144,34 @@ bool EngMusicPlayer_DX9::LoadSong(const char *file)
     if (!wide)
         return false;
     AudioAnsiToWide(file, wide, size);
-    bool loaded = LoadSong(wide);
+    bool loaded = RenderSong(wide, file);
     EngFree(wide, 1, "EngMusicPlayer_DX9::LoadSong");
     return loaded;
+}
+
+bool EngMusicPlayer_DX9::RenderSong(const wchar_t *file, const char *name)
+{
+    static const char *where = "EngMusicPlayer_DX9::LoadSong";
+    if (!Init())
+        return false;
+    if (!m_graph_builder) {
+        DebugErrorCode(where, 'IERR');
+        return false;
+    }
+    HRESULT result = m_graph_builder->RenderFile(file, nullptr);
+    if (FAILED(result)) {
+        // A song loaded before is still there, and still the lines' song.
+        DebugError(where, "Could not render the song: %s (0x%08x)", RenderFailureText(result),
+                   static_cast<unsigned>(result));
+        return false;
+    }
+    LetSongGo();
+    std::snprintf(m_song, sizeof(m_song), "%s", name);
+    // It plays, but not as far as the file goes; told once, here.
+    if (result == VFW_S_PARTIAL_RENDER)
+        DebugError(where, "The song will stop early: it goes on in another format (0x%08x)",
+                   static_cast<unsigned>(result));
+    return true;
 }
 
 bool EngMusicPlayer_DX9::Play()
@@ -285,12 +306,12 @@ void EngMusicPlayer_DX9::Log(ThrottledLine &line)
     static const char *where = "EngMusicPlayer_DX9";
     const double now = eng_main_program_time;
     const char *times = line.count == 1 ? "time" : "times";
-    char text[160];
+    char text[sizeof(m_song) + 160];
     if (line.told)
-        std::snprintf(text, sizeof(text), "%s: %ld %s in the last %.0f s", line.what, line.count, times,
-                      now - line.since);
+        std::snprintf(text, sizeof(text), "The song <%s> %s: %ld %s in the last %.0f s", m_song, line.what,
+                      line.count, times, now - line.since);
     else
-        std::snprintf(text, sizeof(text), "%s: %ld %s", line.what, line.count, times);
+        std::snprintf(text, sizeof(text), "The song <%s> %s: %ld %s", m_song, line.what, line.count, times);
     if (line.error)
         DebugError(where, "%s", text);
     else
@@ -298,6 +319,19 @@ void EngMusicPlayer_DX9::Log(ThrottledLine &line)
     line.count = 0;
     line.since = now;
     line.told = true;
+}
+
+// Each song has lines of its own: what is not yet told of the song let go
+// is told now, under its name, and the next song's first happening is told
+// at once.
+void EngMusicPlayer_DX9::LetSongGo()
+{
+    for (ThrottledLine *line : {&m_decoder_waits, &m_damaged_rounds}) {
+        if (line->count > 0)
+            Log(*line);
+        line->told = false;
+    }
+    m_song[0] = 0;
 }
 
 void EngMusicPlayer_DX9::EventCallback(void *player)

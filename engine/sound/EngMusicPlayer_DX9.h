@@ -9,14 +9,16 @@
 // end. Loading a song only opens it and reads its headers; it is decoded
 // while it plays, on a thread of its own (platform/audio/AudioVorbisStream.h).
 // A song that falls silent because that thread fell behind (a machine too
-// busy to give it a core) is logged as well: the player's first such wait
-// at once, later ones at most once a minute with their count, and the count
-// not yet told when the player lets its song go. A song holding damaged
+// busy to give it a core) is logged as well, naming the song's file: the
+// song's first such wait at once, later ones at most once a minute with
+// their count, and the count not yet told when the player lets the song go
+// (Destroy, or another song loaded in its place). A song holding damaged
 // data that it plays past (a hole, or its file cut short) is logged in the
 // same way, for each round of it that starts.
 #pragma once
 
 #include "platform/audio/DirectShow.h"
+#include "platform/win32/Win32Files.h"
 
 class EngMusicPlayer_DX9 {
 public:
@@ -48,9 +50,11 @@ public:
     IBasicAudio *m_basic_audio;
     IMediaEventEx *m_media_event;
     bool m_looping;
-    // A line of the log about a song that keeps happening: what it tells, the
-    // happenings not yet logged, when the last line about them was written
-    // (the program's time), and whether one was.
+    // The loaded song's file as the caller named it (cut to size), for the log.
+    char m_song[MAX_PATH];
+    // A line of the log about something that keeps happening to the song:
+    // what the song did, the happenings not yet logged, when the last line
+    // about them was written (the program's time), and whether one was.
     struct ThrottledLine {
         const char *what;
         bool error;
@@ -62,6 +66,8 @@ public:
     ThrottledLine m_damaged_rounds; // the rounds of the song that play past damaged data
 
 private:
-    static void Tell(ThrottledLine &line, long count);
-    static void Log(ThrottledLine &line);
+    bool RenderSong(const wchar_t *file, const char *name);
+    void LetSongGo();
+    void Tell(ThrottledLine &line, long count);
+    void Log(ThrottledLine &line);
 };

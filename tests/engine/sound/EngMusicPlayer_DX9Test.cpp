@@ -4,7 +4,8 @@
 // looping song coming round sample for sample whatever the callback size,
 // the one line for each song refused or ending early, songs damaged or cut
 // (the game's main song among them) played as libvorbisfile plays them with
-// their line, and the log's lines for a song that waits for its decoder.
+// their line, which names the song's file, and the log's lines for a song
+// that waits for its decoder.
 #include "engine/sound/EngMusicPlayer_DX9.h"
 #include "engine/core/EngDebug.h"
 #include "engine/runtime/EngMain.h"
@@ -402,8 +403,12 @@ std::vector<float> DecoderFrames(const std::string &file)
     return frames;
 }
 
-const std::string damage_told =
-    ErrorLine("EngMusicPlayer_DX9", "The song played on past damaged data: 1 time");
+// The line a damaged song's rounds leave, naming its file as it was loaded;
+// times is what follows the count ("1 time", "2 times in the last 0 s").
+std::string DamageTold(const std::string &file, const std::string &times = "1 time")
+{
+    return ErrorLine("EngMusicPlayer_DX9", "The song <" + file + "> played on past damaged data: " + times);
+}
 
 // Pages missing or cut short, or the file cut inside its last page: the
 // song plays looping as libvorbisfile plays it, round twice, with one line.
@@ -452,13 +457,70 @@ TEST_F(EngMusicPlayerTest, ASongWithPagesMissingOrCutPlaysAndOneOutOfOrderOrInte
         // The start's message, then at each join the join's and the round's.
         EXPECT_EQ(1 + 2 * 2, messages);
         EXPECT_DOUBLE_EQ(1000.0 / rate, player.GetSongPosition());
-        EXPECT_EQ(std::vector<std::string>{damage_told}, StoredLines());
+        EXPECT_EQ(std::vector<std::string>{DamageTold("damaged.ogg")}, StoredLines());
         // The rounds after the first gather, told when the player lets the song go.
         player.Destroy();
         ASSERT_EQ(2u, StoredLines().size());
-        EXPECT_EQ(ErrorLine("EngMusicPlayer_DX9", "The song played on past damaged data: 2 times in the last 0 s"),
-                  StoredLines()[1]);
+        EXPECT_EQ(DamageTold("damaged.ogg", "2 times in the last 0 s"), StoredLines()[1]);
     }
+}
+
+// The damage line names the song that played it, whichever way it was
+// loaded: what a song replaced still owed is told under its own name when
+// the next one takes its place (a song refused in between leaves it
+// playing, and its name on the line), and the next song's first round is
+// told at once under the next name.
+TEST_F(EngMusicPlayerTest, TheDamageLineNamesTheSongThatPlayedPastTheDamage)
+{
+    std::filesystem::create_directories("Music");
+    ASSERT_TRUE(TestWriteOggVorbis("whole.ogg", 2, rate, TestSine(440, 0.3, 4 * rate, 2, rate)));
+    const std::vector<uint8_t> damaged = WithPageChanged(ReadWhole("whole.ogg"), 2, PAGE_MISSING);
+    // The second's name holds a character the log shows as its 1252 byte.
+    ASSERT_TRUE(TestWriteFile("Music/first.ogg", damaged));
+    ASSERT_TRUE(TestWriteFile("Music/second-\xC3\xA9.ogg", damaged));
+    const long round = static_cast<long>(DecoderFrames("Music/first.ogg").size() / 2);
+    ASSERT_GT(round, 0);
+    const std::string first = "Music\\first.ogg", second = "Music/second-\xE9.ogg";
+    // The lines the log stores, less a loading player's note that it is set up.
+    const auto errors = [] {
+        std::vector<std::string> lines = StoredLines();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string &line) { return line.find("<ERROR>") == std::string::npos; }),
+                    lines.end());
+        return lines;
+    };
+
+    EngMusicPlayer_DX9 player;
+    DebugClearLogs();
+    eng_main_program_time = 100.0;
+    ASSERT_TRUE(player.LoadSong(first.c_str()));
+    player.PlayLooping();
+    int messages = 0;
+    PlayCallbacks(static_cast<int>(round + 1000), 2048, &messages);
+    std::vector<std::string> lines{DamageTold(first)};
+    EXPECT_EQ(lines, errors());
+
+    eng_main_program_time = 105.0;
+    EXPECT_FALSE(player.LoadSong("Music\\missing.ogg"));
+    lines.push_back(
+        ErrorLine("EngMusicPlayer_DX9::LoadSong", "Could not render the song: file not found (0x80040216)"));
+    EXPECT_EQ(lines, errors());
+
+    // The second round, not yet told, is the first song's.
+    eng_main_program_time = 112.0;
+    ASSERT_TRUE(player.LoadSong(L"Music/second-\u00e9.ogg"));
+    lines.push_back(DamageTold(first, "1 time in the last 12 s"));
+    EXPECT_EQ(lines, errors());
+
+    player.PlayLooping();
+    PlayCallbacks(static_cast<int>(round + 1000), 2048, &messages);
+    lines.push_back(DamageTold(second));
+    EXPECT_EQ(lines, errors());
+
+    eng_main_program_time = 130.0;
+    player.Destroy();
+    lines.push_back(DamageTold(second, "1 time in the last 18 s"));
+    EXPECT_EQ(lines, errors());
 }
 
 TEST_F(EngMusicPlayerTest, ADamagedSongIsRefusedWithOneLineAndTheMusicPlaysOn)
@@ -622,7 +684,7 @@ TEST_F(EngMusicPlayerTest, TheMainSongDamagedOrCutPlaysOnAsTheDecoderPlaysItAndC
         EXPECT_DOUBLE_EQ(static_cast<double>(look + skipped) / rate, place_looked);
         EXPECT_DOUBLE_EQ(1500.0 / rate, player.GetSongPosition());
         EXPECT_TRUE(player.IsPositionBeforeEnd());
-        EXPECT_EQ(std::vector<std::string>{damage_told}, StoredLines());
+        EXPECT_EQ(std::vector<std::string>{DamageTold("Data\\1595.dat")}, StoredLines());
     }
 }
 
@@ -683,7 +745,7 @@ TEST_F(EngMusicPlayerTest, ADamagedSongMovedPastItsDamageOrPlayedOnceEndsAtItsLe
         EXPECT_EQ(-1, FirstDifference(heard, after, false));
         // The start's message, then the end's, or at each join the join's and the round's.
         EXPECT_EQ(c.looping ? 1 + 2 * 2 : 1 + 1, messages);
-        EXPECT_EQ(std::vector<std::string>{damage_told}, StoredLines());
+        EXPECT_EQ(std::vector<std::string>{DamageTold(c.file)}, StoredLines());
         if (c.looping) {
             EXPECT_DOUBLE_EQ(3000.0 / rate, player.GetSongPosition());
         } else {
@@ -792,10 +854,10 @@ TEST_F(EngMusicPlayerTest, ASongThatWaitsForItsDecoderIsLoggedAtOnceThenAtMostOn
         int mixes;     // of 2048 frames, each followed by the main loop's messages
         const char *line;  // the line it leaves ("" for none); %ld the waits since the last line
     } steps[] = {
-        {100.0, (2 * rate) / 2048 + 8, "The song waited for its decoder: 1 time"},
+        {100.0, (2 * rate) / 2048 + 8, "The song <busy.ogg> waited for its decoder: 1 time"},
         {130.0, 3, ""},
         {159.9, 1, ""},
-        {161.0, 1, "The song waited for its decoder: %ld times in the last 61 s"},
+        {161.0, 1, "The song <busy.ogg> waited for its decoder: %ld times in the last 61 s"},
         {170.0, 2, ""},
     };
     long told = 0;
@@ -821,7 +883,7 @@ TEST_F(EngMusicPlayerTest, ASongThatWaitsForItsDecoderIsLoggedAtOnceThenAtMostOn
     EXPECT_GE(told, 10);
     player.Destroy();
     ASSERT_EQ(lines.size() + 1, StoredLines().size());
-    const std::string last = where + "The song waited for its decoder: 2 times in the last 9 s";
+    const std::string last = where + "The song <busy.ogg> waited for its decoder: 2 times in the last 9 s";
     EXPECT_NE(std::string::npos, StoredLines().back().find(last)) << StoredLines().back();
 }
 
