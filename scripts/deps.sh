@@ -18,15 +18,25 @@ case "${1:-}" in
     ;;
 esac
 
-missing=()
+wanted=()
 for list in "${lists[@]}"; do
   while read -r p _; do
     [[ -z "$p" || "$p" == \#* ]] && continue
     # A machine with a Node.js of its own has npm without Debian's package.
     [ "$p" = npm ] && command -v npm >/dev/null && continue
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+    wanted+=("$p")
   done <"$root/scripts/packages/$list.txt"
 done
+# One query for all (it fails when one is unknown to the machine).
+declare -A installed=()
+while IFS=$'\t' read -r p status; do
+  [ "$status" = "install ok installed" ] && installed[${p%%:*}]=1
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
+missing=()
+for p in "${wanted[@]}"; do
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
+done
+
 if [ ${#missing[@]} -ne 0 ]; then
   install="apt-get update -qq || true; DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends"
   if [ "$(id -u)" -eq 0 ]; then

@@ -30,10 +30,19 @@ done
 # dpkg-query answers from the list in $INSTALLED; apt-get and sudo record
 # their calls in $CALLS; id answers $USER_ID.
 cat >"$tools/dpkg-query" <<'SH'
-#!/bin/sh
-for p; do :; done
-grep -qx "$p" "$INSTALLED" && printf 'install ok installed' && exit 0
-exit 1
+#!/bin/bash
+# -W -f=FORMAT PACKAGE...: a line for each installed one, as asked for.
+shift 2
+status=0
+for p; do
+  if grep -qx "$p" "$INSTALLED"; then
+    printf '%s\tinstall ok installed\n' "$p"
+  else
+    echo "dpkg-query: no packages found matching $p" >&2
+    status=1
+  fi
+done
+exit $status
 SH
 cat >"$tools/apt-get" <<'SH'
 #!/bin/sh
