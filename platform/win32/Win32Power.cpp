@@ -43,6 +43,9 @@ const int STOP_WAIT_SECONDS = 1;
 // A bus still not reached by then is said to be silent in the log; the
 // connecting goes on (GIO gives its Hello 25 s, the handshake no limit).
 const int QUIET_BUS_SECONDS = 3;
+// The pause before a bus said to be silent is tried again, so that one
+// that takes each connection and drops it does not keep the thread busy.
+const int TRY_AGAIN_SECONDS = 1;
 
 // A sleep whose suspend message is posted and not yet handled.
 struct Sleep {
@@ -65,6 +68,8 @@ struct PowerWatch {
     bool connecting = false;
     // The line about a bus that does not answer is in the log.
     bool told_quiet = false;
+    // The pause before the connecting starts again, while it runs.
+    GSource *pause = nullptr;
     // The socket being connected, kept to shut it should the end come first.
     GIOStream *stream = nullptr;
     GDBusConnection *connection = nullptr;
@@ -231,25 +236,56 @@ void OnClosed(GDBusConnection *, gboolean, GError *, gpointer data)
     PostMessageA(nullptr, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
 }
 
-// The connecting failed: no bus at that address, or it went away.
+// The connecting failed: no bus at that address, or it went away. The
+// watch is over; a bus said to be silent is told gone as well, since its
+// line promised a watch once it answers.
 void NoBus(PowerWatch *w, GError *error)
 {
     w->connecting = false;
-    // A bus said to be silent already has its line.
-    if (!w->stopping && !w->told_quiet)
+    if (!w->stopping)
         Log(w, "No system bus, so the computer's sleep goes unnoticed: %s", error ? error->message : "");
     if (error)
         g_error_free(error);
 }
 
+bool StartConnecting(PowerWatch *w);
+
+gboolean OnPauseOver(gpointer data)
+{
+    PowerWatch *w = static_cast<PowerWatch *>(data);
+    g_source_unref(w->pause);
+    w->pause = nullptr;
+    if (!w->stopping)
+        StartConnecting(w);
+    return G_SOURCE_REMOVE;
+}
+
 // The bus has answered its Hello: subscribes and takes the first delay.
+// Or its connection failed once its socket was reached: the handshake or
+// the Hello failed, the bus dropped the connection, or GIO's 25 s for the
+// Hello ran out.
 void OnConnected(GObject *, GAsyncResult *result, gpointer data)
 {
     PowerWatch *w = static_cast<PowerWatch *>(data);
     GError *error = nullptr;
     w->connection = g_dbus_connection_new_finish(result, &error);
     if (!w->connection) {
-        NoBus(w, error);
+        g_object_unref(w->stream);
+        w->stream = nullptr;
+        if (!w->told_quiet || w->stopping) {
+            NoBus(w, error);
+            return;
+        }
+        // A bus said to be silent is there, only slow: its line promised a
+        // watch once it answers, so it is tried afresh (a new address, a
+        // new socket) after a pause, and again after every such failure,
+        // until it answers or is not there at all. Its one line holds for
+        // every try, so neither the failures nor the tries add another.
+        g_error_free(error);
+        w->connecting = false;
+        w->pause = g_timeout_source_new(TRY_AGAIN_SECONDS * 1000);
+        g_source_set_callback(w->pause, OnPauseOver, w, nullptr);
+        g_source_attach(w->pause, w->context);
         return;
     }
     w->connecting = false;
@@ -330,6 +366,14 @@ void EndConnecting(PowerWatch *w)
         g_main_context_iteration(w->context, TRUE);
 }
 
+void EndTimer(GSource *timer)
+{
+    if (!timer)
+        return;
+    g_source_destroy(timer);
+    g_source_unref(timer);
+}
+
 void *Watch(void *data)
 {
     PowerWatch *w = static_cast<PowerWatch *>(data);
@@ -344,10 +388,9 @@ void *Watch(void *data)
         g_main_context_iteration(w->context, TRUE);
     if (w->connecting)
         EndConnecting(w);
-    if (quiet) {
-        g_source_destroy(quiet);
-        g_source_unref(quiet);
-    }
+    EndTimer(quiet);
+    EndTimer(w->pause);
+    w->pause = nullptr;
     if (w->connection) {
         g_dbus_connection_signal_unsubscribe(w->connection, w->subscription);
         g_signal_handlers_disconnect_by_data(w->connection, w);

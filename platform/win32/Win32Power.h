@@ -23,8 +23,11 @@
 // manager, with the delay refused or the bus gone, one line is logged and
 // the sleep simply goes unnoticed (or undelayed). A bus that has not been
 // reached a few seconds after the start (it answers nothing, or only the
-// handshake) has its line too, and is waited for on. A bus that goes away
-// during a sleep also posts the wake, since no other wake will come.
+// handshake) has its line too, and is waited for on: should its connection
+// then fail once its socket is reached (the bus's Hello unanswered within
+// GIO's 25 s, or the connection dropped), it is tried again after a short
+// pause, as long as its socket is there. A bus that goes away during a
+// sleep also posts the wake, since no other wake will come.
 // Nothing here ever makes the caller wait on the bus, however far the
 // connecting got: only a delay already asked for is given a moment.
 #pragma once

@@ -7,9 +7,11 @@
 // a bus that goes away during a sleep also wakes the program. Each handled
 // suspend lets go of its own sleep's delay, whatever came between. The end
 // waits a moment for a delay on its way, and for nothing else: not for a
-// bus that is still being reached, however far it got, which has its line
-// in the log once it has kept the program waiting a few seconds (and is
-// watched as any other should it answer after all).
+// bus that is still being reached, however far it got, nor for the pause
+// before a bus is tried again. A bus still not reached a few seconds after
+// the start has its line in the log, and is watched as any other should it
+// answer after all, also when its first connection fails once reached (its
+// Hello unanswered for the connecting library's 25 s): it is tried again.
 #include "platform/win32/Win32Messages.h"
 #include "platform/win32/Win32Power.h"
 #include "tests/fixtures/dbus/LoginManager.h"
@@ -194,17 +196,43 @@ double SecondsToStop()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Stopped as soon as the bus has got stuck: nothing is logged yet.
+const char QUIET_BUS_LINE[] =
+    "The system bus has not answered in 3 seconds, so the computer's sleep goes unnoticed until it does.";
+const char NO_BUS_LINE[] = "No system bus, so the computer's sleep goes unnoticed: ";
+
+// The watch's pause before it tries a bus again, and a wait past it in
+// which a bus tried again would have been reached.
+const double TRY_AGAIN_SECONDS = 1;
+const double PAST_TRY_AGAIN_SECONDS = TRY_AGAIN_SECONDS + 1;
+
+// Stopped as soon as the bus has got stuck: nothing is logged yet. Or, in
+// the pause before the watch tries again a bus said to be silent that then
+// dropped the connection: its line alone is logged.
 TEST_F(Win32PowerTest, StoppedWhileTheBusIsStillBeingReachedTheEndWaitsForNothing)
 {
-    for (const auto &c : STUCK_BUSES) {
+    struct Case {
+        const char *what;
+        StuckBus::Stage stage;
+        bool dropped;
+    };
+    std::vector<Case> cases;
+    for (const auto &c : STUCK_BUSES)
+        cases.push_back({c.what, c.stage, false});
+    cases.push_back({"waiting to try again", StuckBus::HANDSHAKE_ONLY, true});
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
         StuckBus bus(c.stage);
         ASSERT_NO_FATAL_FAILURE(WatchStuckBus(&bus));
+        if (c.dropped) {
+            ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
+            bus.Drop();
+            // The watch let go of the failed connection and is pausing.
+            ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DroppedConnectionsClosed(); }));
+        }
         EXPECT_LT(SecondsToStop(), PROMPT_END_SECONDS);
         EXPECT_EQ(NextPowerMessage(0), 0u);
-        EXPECT_TRUE(LogLines().empty());
+        EXPECT_EQ(LogLines(), c.dropped ? std::vector<std::string>{QUIET_BUS_LINE} : std::vector<std::string>{});
     }
 }
 
@@ -221,10 +249,7 @@ TEST_F(Win32PowerTest, ABusStillNotReachedAfterAFewSecondsHasItsLineAndTheEndWai
         ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
         EXPECT_LT(SecondsToStop(), PROMPT_END_SECONDS);
         EXPECT_EQ(NextPowerMessage(0), 0u);
-        const std::vector<std::string> lines = LogLines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], "The system bus has not answered in 3 seconds, so the computer's sleep goes unnoticed "
-                            "until it does.");
+        EXPECT_EQ(LogLines(), std::vector<std::string>{QUIET_BUS_LINE});
     }
 }
 
@@ -248,6 +273,88 @@ TEST_F(Win32PowerTest, ABusThatAnswersAfterItsLineIsWatchedFromThenOn)
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("The system bus has not answered in 3 seconds", 0), 0u) << lines[0];
+}
+
+// A bus said to be silent whose connection then fails once its socket is
+// reached (dropped after the handshake here; the connecting library fails
+// it the same way when the bus's Hello goes unanswered for 25 s) is tried
+// again after a pause. A bus that answers then is watched from then on,
+// with no line but the first; one whose socket is no longer there is told
+// missing, and tried no more.
+TEST_F(Win32PowerTest, ABusSaidToBeSilentWhoseConnectionFailsIsTriedAgain)
+{
+    const struct {
+        const char *what;
+        bool back;
+    } cases[] = {
+        {"the bus answers the next connection", true},
+        {"the bus is gone by then", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        LoginManager bus;
+        ASSERT_NO_FATAL_FAILURE(StartBus(&bus, true));
+        StuckBus stuck(StuckBus::HANDSHAKE_ONLY);
+        ASSERT_NO_FATAL_FAILURE(WatchStuckBus(&stuck));
+        ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
+        ASSERT_TRUE(stuck.LeadTo(c.back ? bus.Address() : "unix:path=/nonexistent/hw-system-bus")) << stuck.Error();
+        stuck.Drop();
+        if (c.back) {
+            ASSERT_TRUE(LoginManager::WaitFor([&] { return bus.DelaysHeld() == 1; }));
+            bus.EmitPrepareForSleep(true);
+            EXPECT_EQ(NextPowerMessage(), PBT_APMSUSPEND);
+            EXPECT_TRUE(PlatformPowerSuspendHandled());
+            EXPECT_EQ(bus.DelaysHeld(), 0);
+        } else {
+            ASSERT_TRUE(LoginManager::WaitFor([] { return LogLines().size() == 2; }));
+            // A bus that comes after that is not watched.
+            ASSERT_TRUE(stuck.LeadTo(bus.Address())) << stuck.Error();
+            EXPECT_FALSE(LoginManager::WaitFor([&] { return bus.DelaysTaken() > 0; }, PAST_TRY_AGAIN_SECONDS));
+        }
+        PlatformStopPowerEvents();
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), c.back ? 1u : 2u);
+        EXPECT_EQ(lines[0], QUIET_BUS_LINE);
+        if (!c.back)
+            EXPECT_EQ(lines[1].rfind(NO_BUS_LINE, 0), 0u) << lines[1];
+    }
+}
+
+// A bus that fails before it has kept the program waiting long enough for
+// its line, whether its socket refuses the connection or the connection is
+// dropped once reached, is missing: one line says so, and it is tried no
+// more, so a bus that comes after it is not watched.
+TEST_F(Win32PowerTest, ABusThatFailsBeforeItsLineIsNotTriedAgain)
+{
+    const struct {
+        const char *what;
+        StuckBus::Stage stage;
+    } cases[] = {
+        {"the connection refused", StuckBus::REFUSED},
+        {"the connection dropped after the handshake", StuckBus::HANDSHAKE_ONLY},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        LoginManager bus;
+        ASSERT_NO_FATAL_FAILURE(StartBus(&bus, true));
+        StuckBus stuck(c.stage);
+        ASSERT_TRUE(stuck.Start()) << stuck.Error();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", stuck.Address().c_str(), 1);
+        PlatformStartPowerEvents("Hive Watcher", RecordLog);
+        if (c.stage != StuckBus::REFUSED) {
+            ASSERT_TRUE(LoginManager::WaitFor([&] { return stuck.Reached(); }));
+            stuck.Drop();
+        }
+        ASSERT_TRUE(LoginManager::WaitFor([] { return !LogLines().empty(); }));
+        ASSERT_TRUE(stuck.LeadTo(bus.Address())) << stuck.Error();
+        EXPECT_FALSE(LoginManager::WaitFor([&] { return bus.DelaysTaken() > 0; }, PAST_TRY_AGAIN_SECONDS));
+        PlatformStopPowerEvents();
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(NO_BUS_LINE, 0), 0u) << lines[0];
+    }
 }
 
 // Sleeps, wakes and the program's handling of their suspend messages in
@@ -348,7 +455,7 @@ TEST_F(Win32PowerTest, WithoutALoginManagersDelayOneLineIsLoggedAndTheProgramGoe
         Way way;
         const char *line;
     } cases[] = {
-        {"no system bus", NO_BUS, "No system bus, so the computer's sleep goes unnoticed: "},
+        {"no system bus", NO_BUS, NO_BUS_LINE},
         {"no login manager", NO_LOGIN_MANAGER, "The login manager gives no delay before the computer sleeps: "},
         {"the delay refused", REFUSED, "The login manager gives no delay before the computer sleeps: "},
         {"the bus goes away", BUS_GONE, "The system bus went away: the computer's sleep goes unnoticed from now on."},
