@@ -16,11 +16,13 @@ clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_
 
 # The whole test build, even for a selection: the display and end-to-end
 # programs name their cases, and take their labels, only once built.
-# Configured once (the build configures itself again when a CMakeLists.txt
-# changes): each configure makes CTest list every display and end-to-end
-# program's cases anew, several seconds before the first test starts.
+# Configured once with clang (the build configures itself again when a
+# CMakeLists.txt changes): each configure makes CTest list every display and
+# end-to-end program's cases anew, several seconds before the first test
+# starts. A tree configured otherwise (tests/soak/run.sh run alone takes the
+# default compiler) is configured again.
 build=build-tests
-if [ ! -f "$build/build.ninja" ]; then
+if ! grep -q '^CMAKE_CXX_COMPILER:.*=clang++$' "$build/CMakeCache.txt" 2>/dev/null; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON -DHW_TESTS=ON "${clang[@]}" >/dev/null
 fi
 cmake --build "$build"
