@@ -20,9 +20,15 @@ clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_
 # CMakeLists.txt changes): each configure makes CTest list every display and
 # end-to-end program's cases anew, several seconds before the first test
 # starts. A tree configured otherwise (tests/soak/run.sh run alone takes the
-# default compiler) is configured again.
+# default compiler), or whose configure broke off before it wrote the build
+# files, is configured again. The compiler is told by the one CMake found,
+# since the cache names it in more than one form (clang++, or its full path).
 build=build-tests
-if ! grep -q '^CMAKE_CXX_COMPILER:.*=clang++$' "$build/CMakeCache.txt" 2>/dev/null; then
+configured_with_clang() {
+  [ -f "$build/build.ninja" ] &&
+    grep -qs '^set(CMAKE_CXX_COMPILER_ID "Clang")$' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake
+}
+if ! configured_with_clang; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON -DHW_TESTS=ON "${clang[@]}" >/dev/null
 fi
 cmake --build "$build"

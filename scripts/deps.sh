@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of one purpose, and the flag pictures the
-# data generator renders. Quick when all are there.
+# Installs the Debian packages of one purpose. Quick when all are there.
 #   scripts/deps.sh game    what building and running the game needs
 #   scripts/deps.sh tests   that, and what the tests add
 # The lists are scripts/packages/*.txt. Run as root, it installs what is
@@ -22,15 +21,18 @@ wanted=()
 for list in "${lists[@]}"; do
   while read -r p _; do
     [[ -z "$p" || "$p" == \#* ]] && continue
-    # A machine with a Node.js of its own has npm without Debian's package.
-    [ "$p" = npm ] && command -v npm >/dev/null && continue
     wanted+=("$p")
   done <"$root/scripts/packages/$list.txt"
 done
-# One query for all (it fails when one is unknown to the machine).
+# One query for all (it fails when one is unknown to the machine). The
+# status is "selection flag state": a package is there when its state is
+# "installed", whether it is selected for install or held by the owner (a
+# held one must not be handed to apt, which refuses to touch it); one removed
+# with its configuration left reads "deinstall ok config-files".
 declare -A installed=()
 while IFS=$'\t' read -r p status; do
-  [ "$status" = "install ok installed" ] && installed[${p%%:*}]=1
+  read -r _ flag state <<<"$status"
+  [ "$flag" = ok ] && [ "$state" = installed ] && installed[${p%%:*}]=1
 done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
@@ -57,16 +59,4 @@ if [ ${#missing[@]} -ne 0 ]; then
       exit 1
     fi
   fi
-fi
-
-# The country flags that the data generator renders: the npm package pinned
-# in tools/datagen/flags/package-lock.json, installed beside it once per
-# change of the lock file.
-flags="$root/tools/datagen/flags"
-if ! cmp -s "$flags/package-lock.json" "$flags/node_modules/.hw-installed-lock"; then
-  echo "Installing the flag pictures (npm ci in $flags)"
-  # One retry: a dropped connection to the registry should not fail a build.
-  (cd "$flags" && { npm ci --no-audit --no-fund --no-update-notifier --ignore-scripts --loglevel=error ||
-                    npm ci --no-audit --no-fund --no-update-notifier --ignore-scripts --loglevel=error; })
-  cp "$flags/package-lock.json" "$flags/node_modules/.hw-installed-lock"
 fi

@@ -13,30 +13,32 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A copy of the script and its lists, with the flag pictures already in
-# place so that npm is not run.
-mkdir -p "$work/tree/scripts" "$work/tree/tools/datagen/flags/node_modules"
+# A copy of the script and its lists.
+mkdir -p "$work/tree/scripts"
 cp -r "$project/scripts/deps.sh" "$project/scripts/packages" "$work/tree/scripts/"
-echo '{}' >"$work/tree/tools/datagen/flags/package-lock.json"
-cp "$work/tree/tools/datagen/flags/package-lock.json" "$work/tree/tools/datagen/flags/node_modules/.hw-installed-lock"
 
-# Only these programs are on the path, so that sudo and npm are there only
-# when a case puts them there.
+# Only these programs are on the path, so that sudo is there only when a
+# case puts it there.
 tools="$work/tools"
 mkdir -p "$tools"
-for t in bash sh grep cmp cp cat dirname; do
+for t in bash sh grep cat dirname; do
   ln -s "$(command -v "$t")" "$tools/$t"
 done
-# dpkg-query answers from the list in $INSTALLED; apt-get and sudo record
-# their calls in $CALLS; id answers $USER_ID.
+# dpkg-query answers from the list in $INSTALLED: a package a line, with
+# its status after a tab when it is not "install ok installed". apt-get and
+# sudo record their calls in $CALLS; id answers $USER_ID.
 cat >"$tools/dpkg-query" <<'SH'
 #!/bin/bash
-# -W -f=FORMAT PACKAGE...: a line for each installed one, as asked for.
+# -W -f=FORMAT PACKAGE...: a line for each package dpkg knows, as asked for.
 shift 2
 status=0
 for p; do
-  if grep -qx "$p" "$INSTALLED"; then
-    printf '%s\tinstall ok installed\n' "$p"
+  state=
+  while IFS=$'\t' read -r name st; do
+    [ "$name" = "$p" ] && state=${st:-install ok installed} && break
+  done <"$INSTALLED"
+  if [ -n "$state" ]; then
+    printf '%s\t%s\n' "$p" "$state"
   else
     echo "dpkg-query: no packages found matching $p" >&2
     status=1
@@ -58,8 +60,7 @@ echo "sudo" >>"$CALLS"
 [ -n "${SUDO_REFUSES:-}" ] && exit 1
 exec "$@"
 SH
-printf '#!/bin/sh\nexit 0\n' >"$work/npm"
-chmod +x "$tools"/* "$work/sudo" "$work/npm"
+chmod +x "$tools"/* "$work/sudo"
 
 # The packages of the lists, in order.
 packages() {
@@ -69,7 +70,7 @@ packages() {
 }
 
 # run PURPOSE: runs the script with INSTALLED, USER_ID and the extra
-# programs (sudo, npm) in EXTRA; sets status, out, err and calls.
+# programs (sudo) in EXTRA; sets status, out, err and calls.
 run() {
   : >"$work/calls"
   local path="$tools"
@@ -131,11 +132,31 @@ USER_ID=1000 EXTRA="sudo" SUDO_REFUSES=1 run game
 grep -q '^apt-get' <<<"$calls" && fail "installed: $calls"
 grep -q "su -c 'apt-get install .*xdg-utils" <<<"$err" || fail "no way to install them: $err"
 
-case_name="only what is missing is asked for; npm of the machine's own Node.js counts"
+case_name="only what is missing is asked for"
 packages build run | grep -v '^xdg-utils$' >"$INSTALLED"
-USER_ID=0 EXTRA="npm" run game
+USER_ID=0 EXTRA="" run game
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call)" = "xdg-utils" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+
+case_name="nothing from npm: the game's packages bring the flags"
+packages build run tests | grep -qx 'npm\|nodejs' && fail "npm or nodejs asked for"
+packages build | grep -qx iso-flags-svg || fail "iso-flags-svg not among the build's packages"
+
+# dpkg's status of a package the owner holds, and of ones that are not there
+# though dpkg remembers them: removed with the configuration left, or
+# unpacked by an install that broke off.
+case_name="a held package is there; a removed or half-installed one is missing"
+packages build run tests | sed 's/$/\thold ok installed/' >"$INSTALLED"
+sed -i 's/^libsdl2-dev\t.*/libsdl2-dev\tdeinstall ok config-files/; s/^xdg-utils\t.*/xdg-utils\tinstall ok unpacked/' "$INSTALLED"
+USER_ID=0 EXTRA="" run tests
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ "$(installed_by_call | sort | tr '\n' ' ')" = "libsdl2-dev xdg-utils " ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+
+case_name="every package held: neither sudo nor apt is run"
+packages build run tests | sed 's/$/\thold ok installed/' >"$INSTALLED"
+USER_ID=1000 EXTRA="sudo" run tests
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ -z "$calls" ] || fail "called: $calls"
 
 case_name="everything there: nothing asked, for a user without sudo either"
 packages build run tests >"$INSTALLED"

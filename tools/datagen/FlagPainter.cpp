@@ -4,11 +4,10 @@
 // order; cell 223 holds the flag that the code "UK" draws; cell 142 (New
 // Caledonia, which draws France's cell) and cell 222 stay clear.
 //
-// The flags are the 4:3 SVGs of the flag-icons package (MIT licence),
-// installed by scripts/deps.sh from tools/datagen/flags/package-lock.json,
-// rendered with librsvg and stretched over their square cells, since the
-// game stretches each cell back to a flag's shape. Netherlands Antilles, a
-// withdrawn code the package no longer carries, is drawn here.
+// The flags are the 4:3 SVGs of Debian's iso-flags-svg package (public
+// domain), rendered with librsvg and stretched over their square cells,
+// since the game stretches each cell back to a flag's shape. Netherlands
+// Antilles, a withdrawn code the package does not carry, is drawn here.
 #include "tools/datagen/PaintKit.h"
 #include "tools/datagen/PictureJob.h"
 
@@ -29,9 +28,10 @@ const int UK_CELL = 223;
 
 // The flag file of each row of the country table, by the row's code. The
 // table's row GB stands for the whole United Kingdom as well ("UK" and
-// "United Kingdom" are read as it), so it shows the Union flag; G2, G3 and
-// G4 are mapped to the package's names for their parts; "" is a cell left
-// clear; "an" is drawn here.
+// "United Kingdom" are read as it), so it shows the Union flag; Scotland and
+// Wales take the package's own flags of theirs; Northern Ireland has no flag
+// of its own in official use, so its row shows the Union flag, the flag
+// flown there officially; "" is a cell left clear; "an" is drawn here.
 const char *const ROW_FLAGS[222] = {
     "af", "al", "dz", "as", "ad", "ao", "ai", "aq", "ag", "ar", "am", "aw", "au", "at", "az", "bs",
     "bh", "bd", "bb", "by", "be", "bz", "bj", "bm", "bt", "bo", "ba", "bw", "br", "bn", "bg", "bf",
@@ -42,11 +42,11 @@ const char *const ROW_FLAGS[222] = {
     "jm", "jp", "jo", "kz", "ke", "ki", "kp", "kr", "kw", "kg", "la", "lv", "lb", "ls", "lr", "ly",
     "li", "lt", "lu", "mo", "mk", "mg", "mw", "my", "mv", "ml", "mt", "mh", "mq", "mr", "mu", "mx",
     "fm", "md", "mc", "mn", "me", "ms", "ma", "mz", "mm", "na", "nr", "np", "nl", "an", "", "nz",
-    "ni", "ne", "ng", "gb-nir", "no", "om", "pk", "pw", "ps", "pa", "pg", "py", "pe", "ph", "pl", "pt",
-    "pr", "qa", "re", "ro", "ru", "rw", "kn", "lc", "vc", "ws", "sm", "st", "sa", "gb-sct", "sn", "rs",
+    "ni", "ne", "ng", "gb", "no", "om", "pk", "pw", "ps", "pa", "pg", "py", "pe", "ph", "pl", "pt",
+    "pr", "qa", "re", "ro", "ru", "rw", "kn", "lc", "vc", "ws", "sm", "st", "sa", "_scotland", "sn", "rs",
     "sc", "sl", "sg", "sk", "si", "sb", "so", "za", "es", "lk", "sd", "sr", "sz", "se", "ch", "sy",
     "tw", "tj", "tz", "th", "tl", "tg", "to", "tt", "tn", "tr", "tm", "tc", "tv", "ug", "ua", "ae",
-    "us", "uy", "uz", "vu", "va", "ve", "vn", "vg", "vi", "gb-wls", "eh", "ye", "zm", "zw",
+    "us", "uy", "uz", "vu", "va", "ve", "vn", "vg", "vi", "_wales", "eh", "ye", "zm", "zw",
 };
 
 // Netherlands Antilles, on the 640 x 480 field of the package's flags:
@@ -76,7 +76,7 @@ bool RenderSvg(cairo_t *cr, const std::string &name, std::string *error)
     RsvgHandle *handle = rsvg_handle_new_from_file(path.c_str(), &failure);
     if (!handle) {
         *error = path + ": " + (failure ? failure->message : "cannot be read") +
-                 " (scripts/deps.sh installs the flags)";
+                 " (the Debian package iso-flags-svg holds the flags)";
         if (failure)
             g_error_free(failure);
         return false;

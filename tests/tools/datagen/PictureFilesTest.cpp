@@ -331,11 +331,12 @@ TEST(FlagGridTest, HoldsEveryCountrysFlagInItsCell)
     }
 }
 
-// Row 60 (code GB, which "UK" and "United Kingdom" are read as) shows the
-// Union flag, the same picture as the "UK" cell: blue between the crosses
-// in every corner, a red cross through the middle. England's flag would be
-// white in the corners.
-TEST(FlagGridTest, TheGbCellIsTheUnionFlag)
+// Row 60 (code GB, which "UK" and "United Kingdom" are read as) and row 147
+// (Northern Ireland, whose official flag it is) show the Union flag, the
+// same picture as the "UK" cell: blue between the crosses in every corner,
+// a red cross through the middle. England's flag would be white in the
+// corners.
+TEST(FlagGridTest, TheGbAndNorthernIrelandCellsAreTheUnionFlag)
 {
     Rgba grid(DataPath("Common/CountryFlags512.png"));
     ASSERT_TRUE(grid.Loaded());
@@ -350,11 +351,14 @@ TEST(FlagGridTest, TheGbCellIsTheUnionFlag)
     }
     EXPECT_GT(pixel(60, 0.5, 0.5, 0), 150);
     EXPECT_LT(pixel(60, 0.5, 0.5, 2), 100);
-    for (int y = 1; y < cell - 1; y++)
-        for (int x = 1; x < cell - 1; x++)
-            for (int ch = 0; ch < 4; ch++)
-                ASSERT_EQ(grid.Channel(12 * cell + x, 3 * cell + y, ch), grid.Channel(15 * cell + x, 13 * cell + y, ch))
-                    << x << "," << y;
+    const int uk = 223;
+    for (int c : {60, 147})
+        for (int y = 1; y < cell - 1; y++)
+            for (int x = 1; x < cell - 1; x++)
+                for (int ch = 0; ch < 4; ch++)
+                    ASSERT_EQ(grid.Channel((c % 16) * cell + x, (c / 16) * cell + y, ch),
+                              grid.Channel((uk % 16) * cell + x, (uk / 16) * cell + y, ch))
+                        << "cell " << c << " at " << x << "," << y;
 }
 
 namespace {
