@@ -3,15 +3,8 @@
 # case says: which packages each purpose asks for, and how they are
 # installed as root, as a user through sudo, and as a user who cannot.
 #   tests/scripts/deps_test.sh PROJECT_DIR
-set -uo pipefail
 project=${1:?usage: deps_test.sh PROJECT_DIR}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $case_name: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/cases.sh"
 
 # A copy of the script and its lists.
 mkdir -p "$work/tree/scripts"
@@ -169,8 +162,4 @@ USER_ID=0 EXTRA="" run
 [ "$status" -eq 2 ] || fail "exit $status"
 grep -q "usage: scripts/deps.sh game|tests" <<<"$err" || fail "no usage line: $err"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "all cases passed"
+finish

@@ -4,15 +4,8 @@
 # first run only, and again only when the tree was configured with another
 # compiler or its configure broke off before it wrote the build files.
 #   tests/scripts/test_sh_test.sh PROJECT_DIR
-set -uo pipefail
 project=${1:?usage: test_sh_test.sh PROJECT_DIR}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $case_name: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/cases.sh"
 
 # The script, beside a project that notes each configure and has one test,
 # and packages taken as installed.
@@ -85,8 +78,4 @@ run
 [ "$status" -eq 0 ] || fail "exit $status: $out"
 [ "$configures" -eq $((before + 1)) ] || fail "$((configures - before)) configures"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "all cases passed"
+finish
