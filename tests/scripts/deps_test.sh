@@ -94,7 +94,10 @@ case_name="the game's packages as root"
 USER_ID=0 EXTRA="" run game
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call)" = "$(packages build run)" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
-grep -qx xdg-utils <(installed_by_call) || fail "xdg-utils not asked for"
+# Packages the game needs that others only recommend.
+for p in xdg-utils ca-certificates; do
+  grep -qx "$p" <(installed_by_call) || fail "$p not asked for"
+done
 for t in $(packages tests); do
   grep -qx "$t" <(installed_by_call) && fail "a test tool asked for: $t"
 done
