@@ -38,14 +38,15 @@ const int UK_CELL = 223;
 
 // The flag of each row of the country table: a file of the package by its
 // code, or a flag drawn here; "" is a cell left clear. The table's row GB is
-// England (the game reads "UK" and "United Kingdom" as that row), so it shows
-// St George's cross, drawn here since the package has no flag of England;
-// the "UK" cell shows the Union flag. Scotland and Wales take the package's
-// own flags of theirs; Northern Ireland has no flag of its own in official
-// use, so its row shows the Union flag, the flag flown there officially.
+// named England (the game reads "UK" and "United Kingdom" as that row), so
+// it shows St George's cross; the "UK" cell shows the Union flag. Scotland
+// and Wales take the package's own flags of theirs; Northern Ireland has no
+// flag of its own in official use, so its row shows the Union flag, the
+// flag flown there officially.
 //
-// Drawn here whole ("england" and the rows marked so below), since the
-// package's picture is wrong or missing:
+// Drawn here whole (FlagDrawings.cpp), since the package's picture is wrong
+// or missing:
+//   england  St George's cross: the package has no flag of England;
 //   an  Netherlands Antilles: a withdrawn code, not in the package;
 //   iq  Iraq: the package has the flag of 2004-2008, with three stars;
 //   kg  Kyrgyzstan: the package has the flag before 2023 (wavy rays);
