@@ -3,9 +3,10 @@
 //   hw_datagen <source data folder> <output Data folder> [<part>...]
 // which makes every part, or only the parts named ("gardens", "pictures",
 // "sounds", "songs", "font", "texts"), as the generator's own tests do.
-// Every run writes the same bytes: nothing depends on the clock or on an
-// unseeded generator, and each garden, picture, sound and song is made from
-// its own definition alone, so making them side by side changes nothing.
+// Every run writes the same bytes: nothing depends on the clock, on an
+// unseeded generator or on the machine's fonts, and each garden, picture,
+// sound and song is made from its own definition alone, so making them side
+// by side changes nothing.
 #include "tools/datagen/FontFile.h"
 #include "tools/datagen/GardenFiles.h"
 #include "tools/datagen/LanguageFile.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -45,6 +47,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<std::string> errors(GARDEN_COUNT), picture_errors, song_errors(SONG_COUNT), other_errors(3);
+    // Every text, the flags' included, is set in DejaVu whatever fonts the
+    // machine has: fontconfig reads the generator's own configuration,
+    // named before anything draws text.
+    setenv("FONTCONFIG_FILE", HW_FONT_CONFIG, 1);
     std::vector<std::thread> workers;
     if (wanted("gardens"))
         for (int g = 0; g < GARDEN_COUNT; g++)

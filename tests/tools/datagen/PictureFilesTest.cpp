@@ -2,7 +2,8 @@
 // against the picture list that the generator works from: every file that
 // the game names exists, decodes, has its size and its alpha; the skin atlas
 // has a piece under every area the skin cuts and keeps clear the margins
-// that its draw extras span; the flag grids hold every country's cell;
+// that its draw extras span; the flag grids hold every country's flag as
+// flown today, opaque, in its cell;
 // barrels point the way the game turns them; and the descriptions use only
 // texture names the game's hooks know.
 #include "tools/datagen/DataPictureList.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -310,55 +312,161 @@ TEST(SkinAtlasTest, LeavesClearTheMarginsThatTheDrawExtrasSpan)
     EXPECT_GE(checked, 40) << "the margins of the windows, buttons and fields";
 }
 
-TEST(FlagGridTest, HoldsEveryCountrysFlagInItsCell)
+const char *const FLAG_GRIDS[] = {"Common/CountryFlags512.png", "Common/CountryFlags1024.png"};
+
+// Rows 0..221 of the country table and the "UK" cell 223; New Caledonia
+// (row 142) draws France's cell, so its own stays clear, as does 222.
+bool FlagCellUsed(int c) { return (c < 222 && c != 142) || c == 223; }
+
+// Every used cell opaque to its edges (no seam between stripes and no
+// part of a flag left clear shows what lies behind), every other cell clear.
+TEST(FlagGridTest, HoldsEveryCountrysFlagOpaqueInItsCell)
 {
-    for (const char *file : {"Common/CountryFlags512.png", "Common/CountryFlags1024.png"}) {
+    for (const char *file : FLAG_GRIDS) {
         Rgba grid(DataPath(file));
         ASSERT_TRUE(grid.Loaded()) << file;
         int cell = grid.Width() / 16;
-        int empty_cells = 0;
         for (int c = 0; c < 256; c++) {
-            double covered = grid.Covered((c % 16) * cell, (c / 16) * cell, (c % 16 + 1) * cell, (c / 16 + 1) * cell);
-            // Rows 0..221 of the country table and the "UK" cell 223; New
-            // Caledonia (row 142) draws France's cell, so its own stays clear.
-            bool used = (c < 222 && c != 142) || c == 223;
-            if (used)
-                EXPECT_GT(covered, 0.99) << file << " cell " << c;
+            int x0 = (c % 16) * cell, y0 = (c / 16) * cell;
+            if (FlagCellUsed(c))
+                EXPECT_EQ(1.0, grid.Covered(x0, y0, x0 + cell, y0 + cell, 254)) << file << " cell " << c;
             else
-                empty_cells += covered == 0.0 ? 1 : 0;
+                EXPECT_EQ(0.0, grid.Covered(x0, y0, x0 + cell, y0 + cell)) << file << " cell " << c;
         }
-        EXPECT_EQ(256 - 222, empty_cells) << file;
     }
 }
 
-// Row 60 (code GB, which "UK" and "United Kingdom" are read as) and row 147
-// (Northern Ireland, whose official flag it is) show the Union flag, the
-// same picture as the "UK" cell: blue between the crosses in every corner,
-// a red cross through the middle. England's flag would be white in the
-// corners.
-TEST(FlagGridTest, TheGbAndNorthernIrelandCellsAreTheUnionFlag)
+// What tells each flag from an older or mistaken one, a few points each:
+// a point of the flag's 640 x 480 field (the package's 4:3 frame, which
+// fills the cell inside its one-texel rim) and the colour it must have, to
+// within `tolerance` in each channel (more for a star a pixel or two wide,
+// whose edges blend with the ground).
+struct FlagProbe {
+    int cell;
+    const char *what;
+    double x, y;
+    unsigned rgb;
+    int tolerance = 40;
+};
+
+const unsigned WHITE = 0xffffff, BLACK = 0x000000, RED = 0xce1126, GREEN = 0x007a3d, BLUE = 0x00247d,
+               YELLOW = 0xffcc00;
+
+const FlagProbe FLAG_PROBES[] = {
+    // US Virgin Islands: a white field (the British Virgin Islands' is
+    // blue), a yellow eagle's wing, a blue V.
+    {216, "white field", 40, 40, WHITE},
+    {216, "white field", 600, 440, WHITE},
+    {216, "the eagle's wing", 240, 180, 0xf4c430},
+    {216, "the V", 107, 243, 0x0a3a8c},
+    // Mauritania: red bands at the top and bottom of the green.
+    {125, "red band at the top", 320, 30, 0xd01c1f},
+    {125, "red band at the bottom", 320, 450, 0xd01c1f},
+    {125, "green field", 40, 240, 0x2d9c4b},
+    // Syria: green, white, black, three red stars in the white.
+    {191, "green band", 320, 60, GREEN},
+    {191, "white band", 40, 240, WHITE},
+    {191, "black band", 320, 420, BLACK},
+    {191, "left star", 170, 244, RED},
+    {191, "middle star", 320, 244, RED},
+    {191, "right star", 470, 244, RED},
+    // Venezuela: eight stars in an arc, none on the upright middle line.
+    {213, "blue on the middle line", 320, 206, BLUE},
+    {213, "the stars next to the middle line", 340, 206, WHITE, 72},
+    {213, "the stars next to the middle line", 300, 206, WHITE, 72},
+    {213, "yellow band", 320, 60, YELLOW},
+    // Iraq: red, white, black; the words in the middle, no stars beside them.
+    {91, "red band", 320, 60, RED},
+    {91, "white where a star stood", 110, 240, WHITE},
+    {91, "white where a star stood", 530, 240, WHITE},
+    {91, "the words", 433, 240, GREEN},
+    {91, "black band", 320, 420, BLACK},
+    // Liechtenstein: royal blue over red.
+    {112, "blue", 480, 120, 0x002b7f},
+    {112, "red", 320, 360, RED},
+    // Kyrgyzstan: a red field (the older flag's is darker) and the sun.
+    {105, "red field", 60, 60, 0xe8112d},
+    {105, "the sun", 320, 240 - 73, 0xffef00},
+    // England: St George's cross, white in every corner.
+    {60, "white corner", 100, 80, WHITE},
+    {60, "white corner", 540, 80, WHITE},
+    {60, "white corner", 100, 400, WHITE},
+    {60, "white corner", 540, 400, WHITE},
+    {60, "the cross's middle", 320, 240, RED},
+    {60, "the cross's upright", 320, 30, RED},
+    {60, "the cross's arm", 30, 240, RED},
+    // Netherlands Antilles: the red and blue bands a third of the height
+    // wide, the stars in an oval, none in its middle row.
+    {141, "red band", 252, 60, RED},
+    {141, "blue band", 40, 170, 0x012a87},
+    {141, "blue band", 40, 310, 0x012a87},
+    {141, "a star of the oval's lower pair", 284, 277, WHITE, 72},
+    {141, "blue inside the oval", 320, 250, 0x012a87},
+};
+
+TEST(FlagGridTest, DrawsEachFlagAsFlownToday)
 {
-    Rgba grid(DataPath("Common/CountryFlags512.png"));
+    Rgba grid(DataPath("Common/CountryFlags1024.png"));
     ASSERT_TRUE(grid.Loaded());
-    const int cell = grid.Width() / 16;
-    auto pixel = [&](int c, double fx, double fy, int channel) {
-        return grid.Channel((c % 16) * cell + (int)(fx * cell), (c / 16) * cell + (int)(fy * cell), channel);
-    };
-    const double corners[4][2] = {{0.3, 0.08}, {0.7, 0.08}, {0.3, 0.92}, {0.7, 0.92}};
-    for (const auto &at : corners) {
-        EXPECT_GT(pixel(60, at[0], at[1], 2), pixel(60, at[0], at[1], 0) + 60) << at[0] << "," << at[1];
-        EXPECT_LT(pixel(60, at[0], at[1], 1), 120) << at[0] << "," << at[1];
+    const int cell = grid.Width() / 16, inset = cell / 32, side = cell - 2 * inset;
+    for (const FlagProbe &p : FLAG_PROBES) {
+        int x = (p.cell % 16) * cell + inset + (int)(p.x / 640.0 * side);
+        int y = (p.cell / 16) * cell + inset + (int)(p.y / 480.0 * side);
+        int worst = 0;
+        for (int ch = 0; ch < 3; ch++)
+            worst = std::max(worst, std::abs(grid.Channel(x, y, ch) - (int)((p.rgb >> (16 - 8 * ch)) & 0xff)));
+        EXPECT_LE(worst, p.tolerance) << "cell " << p.cell << ", " << p.what << " at " << p.x << "," << p.y
+                                    << ": " << grid.Channel(x, y, 0) << "," << grid.Channel(x, y, 1) << ","
+                                    << grid.Channel(x, y, 2);
     }
-    EXPECT_GT(pixel(60, 0.5, 0.5, 0), 150);
-    EXPECT_LT(pixel(60, 0.5, 0.5, 2), 100);
-    const int uk = 223;
-    for (int c : {60, 147})
-        for (int y = 1; y < cell - 1; y++)
-            for (int x = 1; x < cell - 1; x++)
-                for (int ch = 0; ch < 4; ch++)
-                    ASSERT_EQ(grid.Channel((c % 16) * cell + x, (c / 16) * cell + y, ch),
-                              grid.Channel((uk % 16) * cell + x, (uk / 16) * cell + y, ch))
-                        << "cell " << c << " at " << x << "," << y;
+}
+
+// No two cells hold the same picture but those meant to: France's flag in
+// Guadeloupe's, Martinique's and Reunion's cells, and the Union flag in
+// Northern Ireland's and the "UK" cell. The Union flag's picture is checked
+// by its parts: blue in every corner between the crosses, red in the middle.
+TEST(FlagGridTest, OnlyTheCellsMeantToShareAFlagShareIt)
+{
+    const std::vector<std::vector<int>> SHARED = {{67, 77, 124, 162}, {147, 223}};
+    for (const char *file : FLAG_GRIDS) {
+        Rgba grid(DataPath(file));
+        ASSERT_TRUE(grid.Loaded()) << file;
+        const int cell = grid.Width() / 16;
+        auto picture = [&](int c) {
+            std::vector<int> pixels;
+            for (int y = 0; y < cell; y++)
+                for (int x = 0; x < cell; x++)
+                    for (int ch = 0; ch < 4; ch++)
+                        pixels.push_back(grid.Channel((c % 16) * cell + x, (c / 16) * cell + y, ch));
+            return pixels;
+        };
+        std::vector<std::vector<int>> pictures;
+        for (int c = 0; c < 256; c++)
+            pictures.push_back(FlagCellUsed(c) ? picture(c) : std::vector<int>());
+        auto group = [&](int c) {
+            for (size_t g = 0; g < SHARED.size(); g++)
+                if (std::find(SHARED[g].begin(), SHARED[g].end(), c) != SHARED[g].end())
+                    return (int)g;
+            return -1 - c;
+        };
+        for (int a = 0; a < 256; a++)
+            for (int b = a + 1; b < 256; b++)
+                if (FlagCellUsed(a) && FlagCellUsed(b))
+                    EXPECT_EQ(group(a) == group(b), pictures[(size_t)a] == pictures[(size_t)b])
+                        << file << ": cells " << a << " and " << b;
+
+        const int uk = 223;
+        auto pixel = [&](double fx, double fy, int channel) {
+            return grid.Channel((uk % 16) * cell + (int)(fx * cell), (uk / 16) * cell + (int)(fy * cell), channel);
+        };
+        const double corners[4][2] = {{0.3, 0.08}, {0.7, 0.08}, {0.3, 0.92}, {0.7, 0.92}};
+        for (const auto &at : corners) {
+            EXPECT_GT(pixel(at[0], at[1], 2), pixel(at[0], at[1], 0) + 60) << file << " " << at[0] << "," << at[1];
+            EXPECT_LT(pixel(at[0], at[1], 1), 120) << file << " " << at[0] << "," << at[1];
+        }
+        EXPECT_GT(pixel(0.5, 0.5, 0), 150) << file;
+        EXPECT_LT(pixel(0.5, 0.5, 2), 100) << file;
+    }
 }
 
 namespace {
