@@ -84,8 +84,8 @@ configured_once() {
   [ "$status" -eq 0 ] || fail "the next run: exit $status: $out"
   [ "$configures" -eq $(($1 + 1)) ] || fail "the next run configured again"
 }
-# The tree configured with the default compiler (taken to be GCC), as
-# tests/soak/run.sh alone does it.
+# The tree as tests/soak/run.sh alone configures it: with the default
+# compiler, GCC here (CC and CXX name it).
 soak_alone() {
   CC=gcc CXX=g++ "$tree/tests/soak/run.sh" 0 >"$work/soak.out" 2>&1 ||
     fail "tests/soak/run.sh: $(cat "$work/soak.out")"
