@@ -7,7 +7,8 @@
 #   ./test.sh ARGS...    only the CTest selection ARGS make, such as
 #                        -R EngFileTest or -L unit
 set -euo pipefail
-cd "$(dirname "$0")"
+# The real path: CMake names the folders so in its cache.
+cd -P "$(dirname "$0")"
 ./scripts/deps.sh tests
 
 # The sanitized builds use clang and its linker: they build in about half
@@ -16,20 +17,37 @@ clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_
 
 # The whole test build, even for a selection: the display and end-to-end
 # programs name their cases, and take their labels, only once built.
-# Configured once with clang (the build configures itself again when a
-# CMakeLists.txt changes): each configure makes CTest list every display and
-# end-to-end program's cases anew, several seconds before the first test
-# starts. A tree configured otherwise (tests/soak/run.sh run alone takes the
-# default compiler), or whose configure broke off before it wrote the build
-# files, is configured again. The compiler is told by the one CMake found,
-# since the cache names it in more than one form (clang++, or its full path).
+# Configured once (the build configures itself again when a CMakeLists.txt
+# changes): each configure makes CTest list every display and end-to-end
+# program's cases anew, several seconds before the first test starts.
 build=build-tests
-configured_with_clang() {
-  [ -f "$build/build.ninja" ] &&
-    grep -qs '^set(CMAKE_CXX_COMPILER_ID "Clang")$' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake
+options=(-DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON -DHW_TESTS=ON "${clang[@]}")
+# The value the tree's cache holds for a variable, whatever its type.
+cached() {
+  sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
 }
-if ! configured_with_clang; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON -DHW_TESTS=ON "${clang[@]}" >/dev/null
+# The tree is taken as configured only when its cache is this folder's own
+# and holds the options above, and its build files are written. Any other
+# tree is configured afresh, from an empty cache: one configured by
+# tests/soak/run.sh alone (the default compiler; CMake, told of another,
+# throws its cache away and configures again without the options), one
+# without its cache or whose configure broke off, one copied from another
+# clone. A compiler is named as given or by its full path.
+configured() {
+  [ -f "$build/build.ninja" ] && [ -f "$build/CMakeCache.txt" ] &&
+    [ "$(cached CMAKE_CACHEFILE_DIR)" = "$PWD/$build" ] &&
+    [ "$(cached CMAKE_HOME_DIRECTORY)" = "$PWD" ] || return 1
+  local option name value have
+  for option in "${options[@]}"; do
+    name=${option#-D}
+    name=${name%%=*}
+    value=${option#*=}
+    have=$(cached "$name")
+    [ "$have" = "$value" ] || [[ "$name" == *_COMPILER && "$have" == */"$value" ]] || return 1
+  done
+}
+if ! configured; then
+  cmake --fresh -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 fi
 cmake --build "$build"
 
@@ -49,8 +67,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 ((jobs < 2)) && jobs=2
 ((jobs > 4)) && jobs=4
+# A selection that matches no test fails ("No tests were found!!!").
 run_ctest() {
-  (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" "$@")
+  (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -j"$jobs" "$@")
 }
 
 if [ $# -ne 0 ]; then

@@ -24,16 +24,26 @@ for list in "${lists[@]}"; do
     wanted+=("$p")
   done <"$root/scripts/packages/$list.txt"
 done
-# One query for all (it fails when one is unknown to the machine). The
-# status is "selection flag state": a package is there when its state is
-# "installed", whether it is selected for install or held by the owner (a
-# held one must not be handed to apt, which refuses to touch it); one removed
-# with its configuration left reads "deinstall ok config-files".
+# One query for all (it fails when one is unknown to the machine), answered
+# for each instance dpkg knows: a package of several architectures has a
+# line for each. A package is there when dpkg has it configured for this
+# machine's architecture or for all: its status ("selection flag state")
+# has the flag "ok" and the state "installed", or "triggers-pending" or
+# "triggers-awaited" (a run broke off before its triggers ran: the package
+# is usable, and apt asked for it changes nothing). So whether it is
+# selected for install or held by the owner (a held one must not be handed
+# to apt, which refuses to touch it); one removed with its configuration
+# left reads "deinstall ok config-files".
+arch=$(dpkg --print-architecture)
 declare -A installed=()
-while IFS=$'\t' read -r p status; do
+while IFS=$'\t' read -r p a status; do
   read -r _ flag state <<<"$status"
-  [ "$flag" = ok ] && [ "$state" = installed ] && installed[${p%%:*}]=1
-done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
+  [[ "$a" == "$arch" || "$a" == all ]] || continue
+  [ "$flag" = ok ] || continue
+  case "$state" in
+    installed | triggers-pending | triggers-awaited) installed[$p]=1 ;;
+  esac
+done < <(dpkg-query -W -f='${Package}\t${Architecture}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")

@@ -17,22 +17,35 @@ mkdir -p "$tools"
 for t in bash sh grep cat dirname; do
   ln -s "$(command -v "$t")" "$tools/$t"
 done
-# dpkg-query answers from the list in $INSTALLED: a package a line, with
-# its status after a tab when it is not "install ok installed". apt-get and
-# sudo record their calls in $CALLS; id answers $USER_ID.
+# dpkg-query answers from the list in $INSTALLED: an instance of a package
+# a line, "name" for this machine's architecture (amd64, as dpkg says) or
+# "name:arch" for another or for all, with its status after a tab when it
+# is not "install ok installed". apt-get and sudo record their calls in
+# $CALLS; id answers $USER_ID.
+cat >"$tools/dpkg" <<'SH'
+#!/bin/sh
+# --print-architecture
+echo amd64
+SH
 cat >"$tools/dpkg-query" <<'SH'
 #!/bin/bash
-# -W -f=FORMAT PACKAGE...: a line for each package dpkg knows, as asked for.
+# -W -f=FORMAT PACKAGE...: a line for each instance of each package dpkg
+# knows, with the fields of FORMAT filled in.
+format=${2#-f=}
 shift 2
 status=0
 for p; do
-  state=
+  found=
   while IFS=$'\t' read -r name st; do
-    [ "$name" = "$p" ] && state=${st:-install ok installed} && break
+    [ "${name%%:*}" = "$p" ] || continue
+    arch=amd64
+    [[ "$name" == *:* ]] && arch=${name#*:}
+    line=${format//'${Package}'/$p}
+    line=${line//'${Architecture}'/$arch}
+    printf '%b' "${line//'${Status}'/${st:-install ok installed}}"
+    found=1
   done <"$INSTALLED"
-  if [ -n "$state" ]; then
-    printf '%s\t%s\n' "$p" "$state"
-  else
+  if [ -z "$found" ]; then
     echo "dpkg-query: no packages found matching $p" >&2
     status=1
   fi
@@ -147,6 +160,26 @@ sed -i 's/^libsdl2-dev\t.*/libsdl2-dev\tdeinstall ok config-files/; s/^xdg-utils
 USER_ID=0 EXTRA="" run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call | sort | tr '\n' ' ')" = "libsdl2-dev xdg-utils " ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+
+# A run of dpkg that broke off before the triggers ran leaves the package
+# configured and usable: apt, asked for it, changes nothing.
+for state in triggers-pending triggers-awaited; do
+  case_name="a package $state is there: neither sudo nor apt is run"
+  packages build run tests | sed "s/^libsdl2-dev\$/libsdl2-dev\tinstall ok $state/" >"$INSTALLED"
+  grep -q "install ok $state\$" "$INSTALLED" || fail "no package $state"
+  USER_ID=1000 EXTRA="sudo" run game
+  [ "$status" -eq 0 ] || fail "exit $status: $err"
+  [ -z "$calls" ] || fail "called: $calls"
+done
+
+# dpkg answers for each architecture a package is known for.
+case_name="only this machine's architecture, or all, counts"
+packages build run tests >"$INSTALLED"
+sed -i 's/^libsdl2-dev$/libsdl2-dev\tdeinstall ok config-files/; s/^xdg-utils$/xdg-utils:all/' "$INSTALLED"
+printf 'libsdl2-dev:i386\nlibcurl4-openssl-dev:i386\tdeinstall ok config-files\n' >>"$INSTALLED"
+USER_ID=0 EXTRA="" run tests
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ "$(installed_by_call)" = "libsdl2-dev" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
 case_name="every package held: neither sudo nor apt is run"
 packages build run tests | sed 's/$/\thold ok installed/' >"$INSTALLED"

@@ -1,26 +1,48 @@
 #!/usr/bin/env bash
 # ./test.sh's configure of the test tree, with the real CMake, Ninja, CTest
-# and clang on a tiny project in a copy of the script: configured by the
-# first run only, and again only when the tree was configured with another
-# compiler or its configure broke off before it wrote the build files.
+# and compilers on a tiny project in a copy of the script: the first run
+# configures it with the script's options, a later run does not, and a tree
+# in any other state (configured by tests/soak/run.sh alone, without its
+# cache, whose configure broke off, copied from another clone) is configured
+# once more, from an empty cache, and then taken as it is. A selection that
+# matches no test fails.
 #   tests/scripts/test_sh_test.sh PROJECT_DIR
 project=${1:?usage: test_sh_test.sh PROJECT_DIR}
 source "$(dirname "$0")/cases.sh"
 
-# The script, beside a project that notes each configure and has one test,
-# and packages taken as installed.
-tree="$work/tree"
-mkdir -p "$tree/scripts"
-cp "$project/test.sh" "$tree/"
-printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/deps.sh"
-cat >"$tree/CMakeLists.txt" <<'CMAKE'
+# make_tree DIR: the scripts beside a project that notes each configure
+# (its compiler and the options test.sh gives) and has one test, a stand-in
+# soak program, and packages taken as installed. With TEST_SH_BREAK_OFF set
+# in the environment, a configure with clang is killed right after its
+# compiler check.
+make_tree() {
+  mkdir -p "$1/scripts" "$1/tests/soak"
+  cp "$project/test.sh" "$1/"
+  cp "$project/tests/soak/run.sh" "$1/tests/soak/"
+  printf '#!/bin/sh\nexit 0\n' >"$1/scripts/deps.sh"
+  chmod +x "$1/test.sh" "$1/scripts/deps.sh"
+  echo 'int main() { return 0; }' >"$1/soak.cpp"
+  cat >"$1/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
 project(TestShTree CXX)
-file(APPEND ${CMAKE_SOURCE_DIR}/configures.log "${CMAKE_CXX_COMPILER_ID}\n")
+option(HW_SANITIZE "" OFF)
+option(HW_TESTS "" OFF)
+file(APPEND ${CMAKE_SOURCE_DIR}/configures.log
+  "${CMAKE_CXX_COMPILER_ID} ${CMAKE_BUILD_TYPE} ${HW_SANITIZE} ${HW_TESTS} ${CMAKE_EXE_LINKER_FLAGS}\n")
+if(DEFINED ENV{TEST_SH_BREAK_OFF} AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  execute_process(COMMAND sh -c "kill -KILL $PPID")
+endif()
+add_executable(hw_soak soak.cpp)
+set_target_properties(hw_soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/soak)
 enable_testing()
 add_test(NAME OneTest COMMAND ${CMAKE_COMMAND} -E true)
 CMAKE
-chmod +x "$tree/test.sh" "$tree/scripts/deps.sh"
+}
+tree="$work/tree"
+make_tree "$tree"
+# The line a configure with test.sh's options notes.
+with_options="Clang Debug ON ON -fuse-ld=lld"
+
 # No X server is needed for a test that draws nothing.
 mkdir -p "$work/bin"
 cat >"$work/bin/xvfb-run" <<'SH'
@@ -36,21 +58,44 @@ exec "$@"
 SH
 chmod +x "$work/bin/xvfb-run"
 
-# run: ./test.sh -R OneTest; sets status and out, and configures to the
-# number of configures so far.
+# configures_in DIR: the number of configures of that tree so far.
+configures_in() {
+  wc -l <"$1/configures.log" 2>/dev/null || echo 0
+}
+# run [ARGS]: ./test.sh ARGS (-R OneTest when none) in the tree; sets
+# status, out, configures (the number so far) and last (the last
+# configure's line).
 run() {
-  PATH="$work/bin:$PATH" "$tree/test.sh" -R OneTest >"$work/out" 2>&1
+  [ $# -ne 0 ] || set -- -R OneTest
+  PATH="$work/bin:$PATH" "$tree/test.sh" "$@" >"$work/out" 2>&1
   status=$?
   out=$(cat "$work/out")
-  configures=$(wc -l <"$tree/configures.log" 2>/dev/null || echo 0)
+  configures=$(configures_in "$tree")
+  last=$(tail -n1 "$tree/configures.log" 2>/dev/null)
+}
+# configured_once BEFORE: the run passed after one configure, with the
+# options, and the next run takes the tree as it is.
+configured_once() {
+  [ "$status" -eq 0 ] || fail "exit $status: $out"
+  grep -q "100% tests passed" <<<"$out" || fail "the test did not run: $out"
+  [ "$configures" -eq $(($1 + 1)) ] || fail "$((configures - $1)) configures"
+  [ "$last" = "$with_options" ] || fail "configured as: $last"
+  run
+  [ "$status" -eq 0 ] || fail "the next run: exit $status: $out"
+  [ "$configures" -eq $(($1 + 1)) ] || fail "the next run configured again"
+}
+# The tree as tests/soak/run.sh alone configures it: with the default
+# compiler, GCC here (CC and CXX name it).
+soak_alone() {
+  CC=gcc CXX=g++ "$tree/tests/soak/run.sh" 0 >"$work/soak.out" 2>&1 ||
+    fail "tests/soak/run.sh: $(cat "$work/soak.out")"
+  [ "$(tail -n1 "$tree/configures.log")" = "GNU Debug ON ON " ] ||
+    fail "tests/soak/run.sh configured as: $(tail -n1 "$tree/configures.log")"
 }
 
-case_name="the first run configures with clang"
+case_name="the first run configures with the options"
 run
-[ "$status" -eq 0 ] || fail "exit $status: $out"
-grep -q "100% tests passed" <<<"$out" || fail "the test did not run: $out"
-[ "$configures" -eq 1 ] || fail "$configures configures"
-[ "$(tail -n1 "$tree/configures.log")" = Clang ] || fail "configured with $(tail -n1 "$tree/configures.log")"
+configured_once 0
 
 case_name="the second and third runs do not configure"
 run
@@ -59,23 +104,58 @@ run
 [ "$status" -eq 0 ] || fail "exit $status: $out"
 [ "$configures" -eq 1 ] || fail "$configures configures"
 
-case_name="a tree configured with the default compiler is configured again"
-cmake -S "$tree" -B "$tree/build-tests" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ >/dev/null 2>&1 ||
-  fail "could not configure with g++"
-[ "$(tail -n1 "$tree/configures.log")" = GNU ] || fail "the tree was not configured with g++"
-# (CMake, told of another compiler, throws the cache away and configures
-# once more on its own.)
-before=$(wc -l <"$tree/configures.log")
-run
-[ "$status" -eq 0 ] || fail "exit $status: $out"
-[ "$configures" -gt "$before" ] || fail "not configured"
-[ "$(tail -n1 "$tree/configures.log")" = Clang ] || fail "configured with $(tail -n1 "$tree/configures.log")"
+case_name="a selection that matches no test fails"
+run -R NoSuchTest
+[ "$status" -ne 0 ] || fail "exit 0: $out"
+grep -q "No tests were found!!!" <<<"$out" || fail "no line saying so: $out"
 
-case_name="a configure that broke off before the build files is done again"
-rm "$tree/build-tests/build.ninja"
-before=$(wc -l <"$tree/configures.log")
+# (Told of clang, CMake would throw that cache away by itself and configure
+# again without the options.)
+case_name="a tree configured by tests/soak/run.sh alone"
+rm -rf "$tree/build-tests"
+soak_alone
+before=$(configures_in "$tree")
 run
-[ "$status" -eq 0 ] || fail "exit $status: $out"
-[ "$configures" -eq $((before + 1)) ] || fail "$((configures - before)) configures"
+configured_once "$before"
+
+case_name="a tree without its cache"
+rm "$tree/build-tests/CMakeCache.txt"
+before=$(configures_in "$tree")
+run
+configured_once "$before"
+
+# CMake, told of clang, has thrown the GCC tree's cache away: left are the
+# GCC build files and clang's compiler check.
+case_name="a tree whose configure with clang broke off"
+rm -rf "$tree/build-tests"
+soak_alone
+{ TEST_SH_BREAK_OFF=1 cmake -S "$tree" -B "$tree/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DHW_SANITIZE=ON -DHW_TESTS=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld; } >/dev/null 2>&1 &&
+  fail "the configure did not break off"
+[ -f "$tree/build-tests/build.ninja" ] && [ ! -f "$tree/build-tests/CMakeCache.txt" ] ||
+  fail "not the state of a broken-off configure: $(ls "$tree/build-tests")"
+before=$(configures_in "$tree")
+run
+configured_once "$before"
+
+case_name="a tree whose build files are missing"
+rm "$tree/build-tests/build.ninja"
+before=$(configures_in "$tree")
+run
+configured_once "$before"
+
+case_name="a tree copied from another clone"
+other="$work/other"
+make_tree "$other"
+PATH="$work/bin:$PATH" "$other/test.sh" -R OneTest >"$work/other.out" 2>&1 ||
+  fail "the other clone: $(cat "$work/other.out")"
+rm -rf "$tree/build-tests"
+cp -a "$other/build-tests" "$tree/"
+before=$(configures_in "$tree")
+other_before=$(configures_in "$other")
+run
+configured_once "$before"
+[ "$(configures_in "$other")" -eq "$other_before" ] || fail "the other clone's tree was configured"
 
 finish
