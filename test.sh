@@ -82,7 +82,12 @@ fi
 # the output.
 tsan=build-tsan
 tsan_tests=(EngThreadTest EngInternetThreadNetTest EngProgramThreadTest CurlInterfaceNetTest AudioVorbisStreamTest)
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_TSAN=ON -DHW_TESTS=ON "${clang[@]}" >/dev/null
+# Configured on every run, with its options; a tree copied from another
+# clone, whose cache CMake refuses, is configured afresh.
+fresh=()
+[ -f "$tsan/CMakeCache.txt" ] && [ "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$tsan/CMakeCache.txt")" != "$PWD/$tsan" ] &&
+  fresh=(--fresh)
+cmake "${fresh[@]}" -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_TSAN=ON -DHW_TESTS=ON "${clang[@]}" >/dev/null
 cmake --build "$tsan" --target "${tsan_tests[@]}"
 for t in "${tsan_tests[@]}"; do
   TSAN_OPTIONS=halt_on_error=1 "$tsan/tests/$t" --gtest_brief=1

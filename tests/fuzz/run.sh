@@ -8,7 +8,7 @@
 # build-fuzz/corpus/<target>/ and a finding to build-fuzz/findings/. Prints
 # each target's executions and their rate; fails on any finding.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd -P)
 build="$root/build-fuzz"
 data="$root/build-tests/Data"
 
@@ -19,7 +19,12 @@ case "$limit" in
   *) budget=("-max_total_time=$limit") ;;
 esac
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DHW_FUZZ=ON -DHW_FUZZ_DATA_DIR="$data" >/dev/null
+# A tree copied from another clone, whose cache CMake refuses, is configured
+# afresh.
+fresh=()
+[ -f "$build/CMakeCache.txt" ] && [ "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$build/CMakeCache.txt")" != "$build" ] &&
+  fresh=(--fresh)
+CC=clang CXX=clang++ cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja -DHW_FUZZ=ON -DHW_FUZZ_DATA_DIR="$data" >/dev/null
 mkdir -p "$build/logs"
 if ! cmake --build "$build" --target hw_fuzz >"$build/logs/build.log" 2>&1; then
   grep -E 'error|FAILED' "$build/logs/build.log" | head -40
