@@ -99,6 +99,9 @@ private:
     void *m_context;
     int m_width, m_height;
     int m_samples;
+    // A windowed device shows no frame while its window has another size
+    // than its back buffer (Present).
+    bool m_windowed;
     bool m_has_depth;
     bool m_has_sync;
     unsigned int m_framebuffer, m_colour, m_depth;

@@ -43,6 +43,10 @@ bool PlatformRequestFrameExtents(SDL_Window *window);
 // window's connection; false without a window on X or with the pointer on
 // another screen.
 bool PlatformQueryPointer(int *x, int *y);
+// A window's size as the X server has it now, which is the size GL draws
+// the window's own buffer at; SDL learns it only from the events read so
+// far. SDL's size for a window on another display.
+void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height);
 // The window's X window; 0 for a headless window or another display.
 unsigned long PlatformGetXWindow(HWND hwnd);
 // The X server has the keyboard's focus on the window now (what the

@@ -2,10 +2,10 @@
 // ask for it: whether one runs at all, and the frame it will draw around a
 // window before that window is shown. The manager publishes the frame as
 // the window's frame extents once asked; SDL reads them from there. Also
-// the pointer's place and the keyboard's focus, asked of the X server
-// itself, and a window's X window, by which a message box (another
-// program) is made to belong to it. Kept apart from the window code: Xlib's header defines common words
-// as macros.
+// the pointer's place, the keyboard's focus and a window's size, asked of
+// the X server itself, and a window's X window, by which a message box
+// (another program) is made to belong to it. Kept apart from the window
+// code: Xlib's header defines common words as macros.
 #include "platform/win32/Win32WindowInternal.h"
 
 #include <SDL2/SDL.h>
@@ -88,6 +88,21 @@ bool PlatformQueryPointer(int *x, int *y)
         return true;
     }
     return false;
+}
+
+void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height)
+{
+    SDL_SysWMinfo info;
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned int shown_width = 0, shown_height = 0, border = 0, depth = 0;
+    if (X11Info(window, &info) && XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y,
+                                               &shown_width, &shown_height, &border, &depth)) {
+        *width = static_cast<int>(shown_width);
+        *height = static_cast<int>(shown_height);
+        return;
+    }
+    SDL_GL_GetDrawableSize(window, width, height);
 }
 
 unsigned long PlatformGetXWindow(HWND hwnd)

@@ -251,6 +251,26 @@ bool ActivateWindow(const std::string &display_name, unsigned long window)
     return true;
 }
 
+bool MaximiseWindow(const std::string &display_name, unsigned long window, bool maximised)
+{
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return false;
+    XEvent change = {};
+    change.xclient.type = ClientMessage;
+    change.xclient.window = window;
+    change.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    change.xclient.format = 32;
+    change.xclient.data.l[0] = maximised ? 1 : 0; // _NET_WM_STATE_ADD, _REMOVE
+    change.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    change.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    change.xclient.data.l[3] = 2; // asked for as a pager asks
+    const bool asked = XSendEvent(display, DefaultRootWindow(display), False,
+                                  SubstructureRedirectMask | SubstructureNotifyMask, &change) != 0;
+    XCloseDisplay(display);
+    return asked;
+}
+
 bool MinimiseWindow(const std::string &display_name, unsigned long window)
 {
     Display *display = XOpenDisplay(display_name.c_str());

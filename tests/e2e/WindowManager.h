@@ -69,6 +69,10 @@ unsigned long ActiveWindow(const std::string &display_name);
 // restored when minimised), as a click on its taskbar entry would.
 bool ActivateWindow(const std::string &display_name, unsigned long window);
 
+// Asks the window manager to maximise a window, or to undo it
+// (_NET_WM_STATE), as a click on its frame's maximise button would.
+bool MaximiseWindow(const std::string &display_name, unsigned long window, bool maximised);
+
 // Asks the window manager to minimise a window (WM_CHANGE_STATE to
 // Iconic), as a click on its frame's minimise button would.
 bool MinimiseWindow(const std::string &display_name, unsigned long window);

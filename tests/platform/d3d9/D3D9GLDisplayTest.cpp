@@ -2,10 +2,19 @@
 // share by default, drawn once and read back.
 #include "tests/support/D3D9WindowTest.h"
 #include "tests/support/TestPixels.h"
+#include "platform/win32/Win32TestDesktop.h"
+#include "platform/win32/Win32WindowInternal.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -484,6 +493,95 @@ TEST_F(D3D9GLDisplayTest, MultisampledEdgesAreMixed)
     EXPECT_TRUE(Near(0xFFFFFF, Pixel(5, 5)));
     EXPECT_TRUE(Near(0x000000, Pixel(60, 40)));
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+}
+
+// What the display shows of a window, read as another program reads it.
+class ShownWindow {
+public:
+    explicit ShownWindow(HWND window) : m_display(XOpenDisplay(nullptr)), m_window(PlatformGetXWindow(window)) {}
+    ~ShownWindow()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool Ok() const { return m_display && m_window; }
+    bool HasSize(int width, int height)
+    {
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int shown_width = 0, shown_height = 0, border = 0, depth = 0;
+        return XGetGeometry(m_display, m_window, &root, &x, &y, &shown_width, &shown_height, &border, &depth) &&
+               static_cast<int>(shown_width) == width && static_cast<int>(shown_height) == height;
+    }
+    // Every pixel, 0xRRGGBB, row by row from the top.
+    std::vector<uint32_t> Pixels(int width, int height)
+    {
+        std::vector<uint32_t> pixels;
+        XImage *image = XGetImage(m_display, m_window, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    Display *m_display;
+    unsigned long m_window;
+};
+
+bool Eventually(const std::function<bool()> &condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool All(const std::vector<uint32_t> &pixels, uint32_t rgb)
+{
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == rgb; });
+}
+
+// A window made larger than the device's back buffer, as its user or the
+// window manager does, goes on showing the last frame presented: the frames
+// drawn for the old size are not shown stretched, nor drawn at the old size
+// into the larger window. A device made at the new size shows its frames.
+TEST_F(D3D9GLDisplayTest, AWindowOfAnotherSizeThanTheBackBufferShowsNoNewFrame)
+{
+    MakeDevice();
+    ShownWindow shown(window);
+    ASSERT_TRUE(shown.Ok());
+    Clear(0xFFFF0000);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_TRUE(Eventually([&] { return All(shown.Pixels(WIDTH, HEIGHT), 0xFF0000); }));
+
+    const int wider = WIDTH * 2, taller = HEIGHT * 2;
+    PlatformTestSetWindowSize(window, wider, taller);
+    ASSERT_TRUE(Eventually([&] { return shown.HasSize(wider, taller); }));
+    for (int frame = 0; frame < 3; frame++) {
+        Clear(0xFF0000FF);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+        // Read back, so GL has done everything asked of it.
+        Pixel(0, 0);
+        const std::vector<uint32_t> pixels = shown.Pixels(wider, taller);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x0000FFu), 0) << "frame " << frame;
+    }
+
+    EXPECT_EQ(device->Release(), 0u);
+    device = nullptr;
+    D3DPRESENT_PARAMETERS parameters = Parameters();
+    parameters.BackBufferWidth = wider;
+    parameters.BackBufferHeight = taller;
+    ASSERT_EQ(MakeDevice(parameters), S_OK);
+    Clear(0xFF00FF00);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_TRUE(Eventually([&] { return All(shown.Pixels(wider, taller), 0x00FF00); }));
 }
 
 TEST_F(D3D9GLDisplayTest, AWindowWithoutGLHasNoDevice)

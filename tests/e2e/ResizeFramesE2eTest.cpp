@@ -1,0 +1,300 @@
+// Every frame shown while the window changes size, on a desktop with a
+// window manager (openbox on the test's own 1280 x 1024 X server): the
+// Players screen's title and logo are drawn at the size right for the
+// window they are shown in, or still stand as the last frame drawn before
+// the change; never enlarged or shrunk by a frame laid out for one size
+// and shown at another. The window is resized from 800 x 600 to 1024 x
+// 768, and maximised and restored again and again, with the screen read
+// as fast as it can be read throughout; every shot whose title or logo is
+// wrong is saved as ResizeFrames*.png.
+#include "tests/e2e/E2eDriver.h"
+#include "tests/e2e/E2eScreens.h"
+#include "tests/e2e/WindowManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+constexpr int DESKTOP_WIDTH = 1280, DESKTOP_HEIGHT = 1024;
+constexpr int START_WIDTH = 800, START_HEIGHT = 600;
+
+// A rectangle of a shot in its pixels, or in game units (640 x 480 over
+// the client area).
+struct Box {
+    double left = 0, top = 0, right = -1, bottom = -1;
+    bool Found() const { return right >= left; }
+    double Width() const { return right - left + 1; }
+    double Height() const { return bottom - top + 1; }
+};
+
+std::ostream &operator<<(std::ostream &out, const Box &box)
+{
+    return out << "(" << box.left << ", " << box.top << ") - (" << box.right << ", " << box.bottom << ")";
+}
+
+// The title's orange letters; the gold of their tops and the logo's
+// yellow sparks are nearer yellow.
+bool TitleOrange(uint32_t rgb)
+{
+    const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    return r > 180 && g > 90 && g < r - 40 && b < g - 40;
+}
+
+// The logo's green ring and name; the buttons' green is far darker.
+bool LogoGreen(uint32_t rgb)
+{
+    const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    return g > 140 && g > r + 30 && g > b + 50;
+}
+
+// The pixels of a colour in the top left `width` x `height` of a shot, as
+// a rectangle; a few pixels do not make one. Every other pixel of every
+// other row is read, so that a shot is judged before the next frame shows.
+Box FindColour(const Screen &shot, bool (*colour)(uint32_t), int width, int height)
+{
+    Box box;
+    box.left = width;
+    box.top = height;
+    int count = 0;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2)
+            if (colour(shot.At(x, y))) {
+                count++;
+                box.left = std::min<double>(box.left, x);
+                box.right = std::max<double>(box.right, x);
+                box.top = std::min<double>(box.top, y);
+                box.bottom = std::max<double>(box.bottom, y);
+            }
+    return count >= 12 ? box : Box();
+}
+
+Box InUnits(const Box &pixels, int width, int height)
+{
+    const double x = 640.0 / width, y = 480.0 / height;
+    return {pixels.left * x, pixels.top * y, (pixels.right + 1) * x - 1, (pixels.bottom + 1) * y - 1};
+}
+
+// Two rectangles alike: their sides within `slack`, and within a
+// further share of the expected one's size, for the logo's turning sparks
+// at its edge and for a picture that keeps its shape on a window of
+// another shape (the logo: 2% wider in units on the maximised window's
+// 1280 x 1005). A picture drawn for another size is off by a fifth.
+bool Alike(const Box &found, const Box &expected, double slack, double share)
+{
+    const double x = slack + share * expected.Width(), y = slack + share * expected.Height();
+    return found.Found() && std::fabs(found.left - expected.left) <= x &&
+           std::fabs(found.right - expected.right) <= x && std::fabs(found.top - expected.top) <= y &&
+           std::fabs(found.bottom - expected.bottom) <= y;
+}
+
+Box Clip(const Box &box, int width, int height)
+{
+    Box clipped = box;
+    clipped.right = std::min<double>(box.right, width - 1);
+    clipped.bottom = std::min<double>(box.bottom, height - 1);
+    return clipped;
+}
+
+// What a shot shows of the title and the logo.
+enum class Verdict {
+    NONE,  // neither (a black frame, or a switch's fade)
+    RIGHT, // each of them drawn where it belongs at the window's size
+    HELD,  // the last right frame, still shown where it stood at the top left
+    WRONG,
+};
+
+// A shot of the program's client area, with what it shows.
+struct Frame {
+    Screen shot;
+    Box title, logo;
+};
+
+// The title and the logo as a frame shows them, above the buttons' rows
+// (the lowest quarter).
+Frame Measure(Screen shot)
+{
+    Frame frame;
+    frame.title = FindColour(shot, TitleOrange, shot.width, shot.height * 3 / 4);
+    frame.logo = FindColour(shot, LogoGreen, shot.width, shot.height * 3 / 4);
+    frame.shot = std::move(shot);
+    return frame;
+}
+
+class ResizeFramesE2eTest : public E2eTest {
+protected:
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_display = std::make_unique<XDisplay>(DESKTOP_WIDTH, DESKTOP_HEIGHT);
+        ASSERT_TRUE(m_display->Ok()) << m_display->Error();
+        m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
+        ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
+    }
+
+    void TearDown() override
+    {
+        // The program goes before the manager, and the manager before its server.
+        StopProgram(10);
+        m_manager.reset();
+        E2eTest::TearDown();
+    }
+
+    // Starts the program in an 800 x 600 window on the Players screen, and
+    // takes the title's and the logo's places there, in game units, as
+    // right at every size.
+    void StartAt800()
+    {
+        Settings()->windowed_width = START_WIDTH;
+        Settings()->windowed_height = START_HEIGHT;
+        FollowClientSize(START_WIDTH, START_HEIGHT);
+        ASSERT_TRUE(StartProgram());
+        Frame frame;
+        ASSERT_TRUE(WaitUntil([&] {
+            return Read(&frame) && frame.shot.width == START_WIDTH && PlayersScreenDrawn(frame.shot) &&
+                   frame.title.Found() && frame.logo.Found();
+        }));
+        SaveAs("ResizeFramesStart", frame.shot);
+        m_title_units = InUnits(frame.title, START_WIDTH, START_HEIGHT);
+        m_logo_units = InUnits(frame.logo, START_WIDTH, START_HEIGHT);
+        m_last_right = frame;
+    }
+
+    // Reads the program's client area at once; false when the window is
+    // not shown, or changed its size or place while it was read.
+    bool Read(Frame *frame)
+    {
+        XWindowRect before, after;
+        Screen shot;
+        if (!m_display->LargestWindow(&before.x, &before.y, &before.width, &before.height) ||
+            !m_display->Capture(&shot, before.x, before.y, before.width, before.height) ||
+            !m_display->LargestWindow(&after.x, &after.y, &after.width, &after.height) || after.x != before.x ||
+            after.y != before.y || after.width != before.width || after.height != before.height)
+            return false;
+        *frame = Measure(std::move(shot));
+        return true;
+    }
+
+    Verdict Judge(const Frame &frame) const
+    {
+        const Frame &last = m_last_right;
+        if (!frame.title.Found() && !frame.logo.Found())
+            return Verdict::NONE;
+        const int width = frame.shot.width, height = frame.shot.height;
+        const auto right = [&](const Box &found, const Box &units) {
+            return !found.Found() || Alike(InUnits(found, width, height), units, 3, 0.03);
+        };
+        if (right(frame.title, m_title_units) && right(frame.logo, m_logo_units))
+            return Verdict::RIGHT;
+        // The last right frame where it stood: only the part of the window
+        // it covered is read (the desktop may show anything beside it).
+        const int kept_width = std::min(width, last.shot.width);
+        const int kept_height = std::min(height, last.shot.height * 3 / 4);
+        const auto held = [&](bool (*colour)(uint32_t), const Box &then) {
+            const Box now = FindColour(frame.shot, colour, kept_width, kept_height);
+            return then.Found() ? Alike(now, Clip(then, kept_width, kept_height), 3, 0.03) : !now.Found();
+        };
+        if (held(TitleOrange, last.title) && held(LogoGreen, last.logo))
+            return Verdict::HELD;
+        return Verdict::WRONG;
+    }
+
+    // Watches every frame from a change of the window's size (just asked
+    // for) until five frames in a row are right at a size other than the
+    // one before: each must be right at its size or the last right frame
+    // held. The wrong ones are saved (the first few of the test), and one
+    // held and one right frame of the step when `keep` is set. Answers the
+    // new size.
+    void Watch(const std::string &step, bool keep, int *width, int *height)
+    {
+        const int old_width = m_last_right.shot.width, old_height = m_last_right.shot.height;
+        int shots = 0, in_a_row = 0, counts[4] = {};
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::seconds(WAIT_SECONDS);
+        while (in_a_row < 5 && std::chrono::steady_clock::now() < end && ProgramRunning()) {
+            Frame frame;
+            if (!Read(&frame))
+                continue;
+            shots++;
+            const Verdict verdict = Judge(frame);
+            counts[static_cast<int>(verdict)]++;
+            const bool resized = frame.shot.width != old_width || frame.shot.height != old_height;
+            in_a_row = verdict == Verdict::RIGHT && resized ? in_a_row + 1 : 0;
+            if (verdict == Verdict::RIGHT)
+                m_last_right = frame;
+            if (verdict == Verdict::WRONG) {
+                ADD_FAILURE() << step << ": shot " << shots << " at " << frame.shot.width << " x "
+                              << frame.shot.height << " shows the title at " << frame.title << " and the logo at "
+                              << frame.logo << " (pixels), neither right at its size nor the last right frame";
+                if (m_wrong++ < 5)
+                    SaveAs("ResizeFrames" + step + "Wrong" + std::to_string(m_wrong), frame.shot);
+            } else if (keep && counts[static_cast<int>(verdict)] == 1 && verdict != Verdict::NONE) {
+                SaveAs("ResizeFrames" + step + (verdict == Verdict::RIGHT ? "Right" : "Held"), frame.shot);
+            }
+        }
+        ASSERT_EQ(in_a_row, 5) << step << ": the program never drew right at a new size";
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s: %d shots in %.2f s, %d right, %d held, %d none, %d wrong; %d x %d\n", step.c_str(), shots,
+                    seconds, counts[static_cast<int>(Verdict::RIGHT)], counts[static_cast<int>(Verdict::HELD)],
+                    counts[static_cast<int>(Verdict::NONE)], counts[static_cast<int>(Verdict::WRONG)],
+                    m_last_right.shot.width, m_last_right.shot.height);
+        *width = m_last_right.shot.width;
+        *height = m_last_right.shot.height;
+    }
+
+    static void SaveAs(const std::string &name, const Screen &shot)
+    {
+        EXPECT_TRUE(XDisplay::SavePng(std::string(HW_SCREENSHOT_DIR) + "/" + name + ".png", shot)) << name;
+    }
+
+    std::unique_ptr<WindowManager> m_manager;
+    Box m_title_units, m_logo_units;
+    Frame m_last_right;
+    int m_wrong = 0;
+};
+
+TEST_F(ResizeFramesE2eTest, EveryFrameAfterAResizeIsRightForItsSizeOrTheLastRightOne)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAt800());
+    ASSERT_TRUE(ResizeWindow(CLIENT_WIDTH, CLIENT_HEIGHT));
+    int width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(Watch("Resize", true, &width, &height));
+    EXPECT_EQ(width, CLIENT_WIDTH);
+    EXPECT_EQ(height, CLIENT_HEIGHT);
+}
+
+// The window manager's maximise races the program's frames: the size
+// reaches the program before or after the maximised state, by a frame or
+// more. Tried many times, maximised and restored.
+TEST_F(ResizeFramesE2eTest, EveryFrameThroughAMaximiseAndItsUndoIsRightForItsSizeOrTheLastRightOne)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAt800());
+    const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
+    ASSERT_EQ(windows.size(), 1u);
+    const unsigned long window = windows[0].id;
+    for (int round = 0; round < 12; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int width = 0, height = 0;
+        ASSERT_TRUE(MaximiseWindow(m_display->Name(), window, true));
+        ASSERT_NO_FATAL_FAILURE(Watch("Maximise", round == 0, &width, &height));
+        EXPECT_GT(width, CLIENT_WIDTH);
+        ASSERT_TRUE(MaximiseWindow(m_display->Name(), window, false));
+        ASSERT_NO_FATAL_FAILURE(Watch("Restore", round == 0, &width, &height));
+        EXPECT_EQ(width, START_WIDTH);
+        EXPECT_EQ(height, START_HEIGHT);
+    }
+}
+
+} // namespace
