@@ -150,6 +150,7 @@ SDL_Window *CreateDisplayWindow(const char *title, DWORD style, int x, int y, in
     SDL_Window *window = SDL_CreateWindow(utf8_title, x, y, client_width, client_height, flags);
     if (!window)
         return nullptr;
+    PlatformBlackenNewAreas(window);
     if (IsCaptioned(style)) {
         // This window's own frame, should the manager give it another.
         RECT own = LearnFrame(window);

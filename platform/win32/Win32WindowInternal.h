@@ -43,6 +43,11 @@ bool PlatformRequestFrameExtents(SDL_Window *window);
 // window's connection; false without a window on X or with the pointer on
 // another screen.
 bool PlatformQueryPointer(int *x, int *y);
+// A window that grows shows black in its new part, its picture kept where
+// it stood, until a frame is drawn at the new size; without this the X
+// server leaves there whatever the screen showed before (the window's own
+// old place among it). A window not on X is left as it is.
+void PlatformBlackenNewAreas(SDL_Window *window);
 // A window's size as the X server has it now, which is the size GL draws
 // the window's own buffer at; SDL learns it only from the events read so
 // far. SDL's size for a window on another display.

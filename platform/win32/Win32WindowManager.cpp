@@ -90,6 +90,20 @@ bool PlatformQueryPointer(int *x, int *y)
     return false;
 }
 
+void PlatformBlackenNewAreas(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    XWindowAttributes now;
+    if (!X11Info(window, &info) || !XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &now))
+        return;
+    XSetWindowAttributes attributes = {};
+    // Opaque black, also in a visual with alpha (where 0 is clear).
+    attributes.background_pixel = now.depth == 32 ? 0xff000000ul : 0ul;
+    attributes.bit_gravity = NorthWestGravity;
+    XChangeWindowAttributes(info.info.x11.display, info.info.x11.window, CWBackPixel | CWBitGravity, &attributes);
+    XFlush(info.info.x11.display);
+}
+
 void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height)
 {
     SDL_SysWMinfo info;

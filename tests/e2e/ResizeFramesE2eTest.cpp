@@ -2,11 +2,12 @@
 // window manager (openbox on the test's own 1280 x 1024 X server): the
 // Players screen's title and logo are drawn at the size right for the
 // window they are shown in, or still stand as the last frame drawn before
-// the change; never enlarged or shrunk by a frame laid out for one size
-// and shown at another. The window is resized from 800 x 600 to 1024 x
-// 768, and maximised and restored again and again, with the screen read
-// as fast as it can be read throughout; every shot whose title or logo is
-// wrong is saved as ResizeFrames*.png.
+// the change, with the window's new part black until a frame fills it;
+// never enlarged or shrunk by a frame laid out for one size and shown at
+// another. The window is resized from 800 x 600 to 1024 x 768, and
+// maximised and restored again and again, with the screen read as fast as
+// it can be read throughout; every wrong shot is saved as
+// ResizeFrames*.png.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/WindowManager.h"
@@ -77,6 +78,20 @@ Box FindColour(const Screen &shot, bool (*colour)(uint32_t), int width, int heig
                 box.bottom = std::max<double>(box.bottom, y);
             }
     return count >= 12 ? box : Box();
+}
+
+// The part of a shot beyond `width` x `height` black (every other pixel
+// of every other row read): a window that grew shows nothing there but
+// black until it draws at its new size, no picture the screen had before.
+bool BlackBeyond(const Screen &shot, int width, int height)
+{
+    for (int y = 0; y < shot.height; y += 2)
+        for (int x = y < height ? width : 0; x < shot.width; x += 2) {
+            const uint32_t rgb = shot.At(x, y);
+            if (((rgb >> 16) & 0xff) > 24 || ((rgb >> 8) & 0xff) > 24 || (rgb & 0xff) > 24)
+                return false;
+        }
+    return true;
 }
 
 Box InUnits(const Box &pixels, int width, int height)
@@ -198,15 +213,16 @@ protected:
         };
         if (right(frame.title, m_title_units) && right(frame.logo, m_logo_units))
             return Verdict::RIGHT;
-        // The last right frame where it stood: only the part of the window
-        // it covered is read (the desktop may show anything beside it).
+        // The last right frame where it stood, and black beside it where
+        // the window grew.
         const int kept_width = std::min(width, last.shot.width);
         const int kept_height = std::min(height, last.shot.height * 3 / 4);
         const auto held = [&](bool (*colour)(uint32_t), const Box &then) {
             const Box now = FindColour(frame.shot, colour, kept_width, kept_height);
             return then.Found() ? Alike(now, Clip(then, kept_width, kept_height), 3, 0.03) : !now.Found();
         };
-        if (held(TitleOrange, last.title) && held(LogoGreen, last.logo))
+        if (held(TitleOrange, last.title) && held(LogoGreen, last.logo) &&
+            BlackBeyond(frame.shot, last.shot.width, last.shot.height))
             return Verdict::HELD;
         return Verdict::WRONG;
     }
@@ -237,7 +253,7 @@ protected:
             if (verdict == Verdict::WRONG) {
                 ADD_FAILURE() << step << ": shot " << shots << " at " << frame.shot.width << " x "
                               << frame.shot.height << " shows the title at " << frame.title << " and the logo at "
-                              << frame.logo << " (pixels), neither right at its size nor the last right frame";
+                              << frame.logo << " (pixels), neither right at its size nor the last right frame (with black where the window grew)";
                 if (m_wrong++ < 5)
                     SaveAs("ResizeFrames" + step + "Wrong" + std::to_string(m_wrong), frame.shot);
             } else if (keep && counts[static_cast<int>(verdict)] == 1 && verdict != Verdict::NONE) {
