@@ -4,9 +4,8 @@
 // saved where the screen no longer reaches opens inside the work area; and
 // full screen and back leaves the whole window inside the work area. The
 // whole screen of each step is saved as Desktop*.png.
-#include "tests/e2e/E2eDriver.h"
+#include "tests/e2e/E2eDesktop.h"
 #include "tests/e2e/E2eScreens.h"
-#include "tests/e2e/WindowManager.h"
 
 #include <cstdlib>
 
@@ -23,26 +22,9 @@ bool Drawn(const Screen &screen)
     return LitPoints(screen, 0, 0, 640, 480) > 4;
 }
 
-class DesktopE2eTest : public E2eTest {
+class DesktopE2eTest : public E2eDesktopTest {
 protected:
-    void SetUp() override
-    {
-        E2eTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_display = std::make_unique<XDisplay>(DESKTOP_WIDTH, DESKTOP_HEIGHT);
-        ASSERT_TRUE(m_display->Ok()) << m_display->Error();
-        m_manager = std::make_unique<WindowManager>(m_display->Name(), WindowManager::PANEL_HEIGHT);
-        ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
-    }
-
-    void TearDown() override
-    {
-        // The program goes before the manager, and the manager before its server.
-        StopProgram(10);
-        m_manager.reset();
-        E2eTest::TearDown();
-    }
+    DesktopE2eTest() : E2eDesktopTest(DESKTOP_WIDTH, DESKTOP_HEIGHT, WindowManager::PANEL_HEIGHT) {}
 
     // The program's client area on the screen.
     XWindowRect Client()
@@ -77,7 +59,6 @@ protected:
         EXPECT_LE(client.y + client.height, WORK_AREA_BOTTOM);
     }
 
-    std::unique_ptr<WindowManager> m_manager;
 };
 
 TEST_F(DesktopE2eTest, TheWindowOpensWhereItWasClosedStartAfterStart)

@@ -8,9 +8,8 @@
 // maximised and restored again and again, with the screen read as fast as
 // it can be read throughout; every wrong shot is saved as
 // ResizeFrames*.png.
-#include "tests/e2e/E2eDriver.h"
+#include "tests/e2e/E2eDesktop.h"
 #include "tests/e2e/E2eScreens.h"
-#include "tests/e2e/WindowManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -146,26 +145,9 @@ Frame Measure(Screen shot)
     return frame;
 }
 
-class ResizeFramesE2eTest : public E2eTest {
+class ResizeFramesE2eTest : public E2eDesktopTest {
 protected:
-    void SetUp() override
-    {
-        E2eTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_display = std::make_unique<XDisplay>(DESKTOP_WIDTH, DESKTOP_HEIGHT);
-        ASSERT_TRUE(m_display->Ok()) << m_display->Error();
-        m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
-        ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
-    }
-
-    void TearDown() override
-    {
-        // The program goes before the manager, and the manager before its server.
-        StopProgram(10);
-        m_manager.reset();
-        E2eTest::TearDown();
-    }
+    ResizeFramesE2eTest() : E2eDesktopTest(DESKTOP_WIDTH, DESKTOP_HEIGHT, 0) {}
 
     // Starts the program in an 800 x 600 window on the Players screen, and
     // takes the title's and the logo's places there, in game units, as
@@ -275,7 +257,6 @@ protected:
         EXPECT_TRUE(XDisplay::SavePng(std::string(HW_SCREENSHOT_DIR) + "/" + name + ".png", shot)) << name;
     }
 
-    std::unique_ptr<WindowManager> m_manager;
     Box m_title_units, m_logo_units;
     Frame m_last_right;
     int m_wrong = 0;

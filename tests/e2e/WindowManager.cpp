@@ -231,22 +231,35 @@ unsigned long ActiveWindow(const std::string &display_name)
     return active.empty() ? 0 : active[0];
 }
 
+namespace {
+
+// Asks the manager for a change of a window, as a pager asks (the manager
+// does it whatever it thinks of the window's own requests): the message
+// `type` with its data words, sent to the root window.
+bool AskManager(Display *display, unsigned long window, const char *type, const std::vector<long> &data)
+{
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display, type, False);
+    message.xclient.format = 32;
+    for (size_t i = 0; i < data.size() && i < 5; i++)
+        message.xclient.data.l[i] = data[i];
+    return XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                      &message) != 0;
+}
+
+// The source of a request: 2 is a pager.
+const long FROM_PAGER = 2;
+
+} // namespace
+
 bool ActivateWindow(const std::string &display_name, unsigned long window)
 {
     Display *display = XOpenDisplay(display_name.c_str());
     if (!display)
         return false;
-    // Asked for as a pager asks: the manager gives the focus whatever it
-    // thinks of the window's own requests.
-    XEvent activate = {};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.window = window;
-    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[0] = 2;
-    activate.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &activate);
+    AskManager(display, window, "_NET_ACTIVE_WINDOW", {FROM_PAGER, CurrentTime});
     XCloseDisplay(display);
     return true;
 }
@@ -256,17 +269,11 @@ bool MaximiseWindow(const std::string &display_name, unsigned long window, bool 
     Display *display = XOpenDisplay(display_name.c_str());
     if (!display)
         return false;
-    XEvent change = {};
-    change.xclient.type = ClientMessage;
-    change.xclient.window = window;
-    change.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    change.xclient.format = 32;
-    change.xclient.data.l[0] = maximised ? 1 : 0; // _NET_WM_STATE_ADD, _REMOVE
-    change.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    change.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    change.xclient.data.l[3] = 2; // asked for as a pager asks
-    const bool asked = XSendEvent(display, DefaultRootWindow(display), False,
-                                  SubstructureRedirectMask | SubstructureNotifyMask, &change) != 0;
+    const long vertical = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    const long horizontal = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    // _NET_WM_STATE_ADD is 1, _REMOVE 0.
+    const bool asked =
+        AskManager(display, window, "_NET_WM_STATE", {maximised ? 1 : 0, vertical, horizontal, FROM_PAGER});
     XCloseDisplay(display);
     return asked;
 }
