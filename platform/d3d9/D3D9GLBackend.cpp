@@ -227,6 +227,7 @@ D3D9DeviceBackend *D3D9CreateGLBackend(HWND window, const D3DPRESENT_PARAMETERS 
 
 D3D9GLBackend::D3D9GLBackend()
     : m_window(nullptr), m_window_id(0), m_context(nullptr), m_width(0), m_height(0), m_samples(0), m_windowed(true),
+      m_made_for_width(0), m_made_for_height(0),
       m_has_depth(false), m_has_sync(false), m_framebuffer(0), m_colour(0), m_depth(0), m_resolve_framebuffer(0),
       m_resolve_colour(0), m_in_window(false), m_size_checked(false), m_held_clears(0), m_held_z(1.0f),
       m_held_stencil(0), m_gl(), m_batching(true), m_batch_key(), m_batch(), m_batch_size(0),
@@ -247,6 +248,8 @@ D3D9GLBackend *D3D9GLBackend::Create(HWND window, const D3DPRESENT_PARAMETERS *p
     backend->m_window = window->sdl;
     backend->m_window_id = SDL_GetWindowID(window->sdl);
     backend->m_windowed = parameters->Windowed != FALSE;
+    // The client size the program read for this device (GetClientRect).
+    SDL_GetWindowSize(window->sdl, &backend->m_made_for_width, &backend->m_made_for_height);
     backend->m_context = SDL_GL_CreateContext(window->sdl);
     if (!backend->m_context || !backend->Activate() || !HasGL(3, 0, "GL_ARB_framebuffer_object")) {
         delete backend;
@@ -481,22 +484,26 @@ HRESULT D3D9GLBackend::Present()
     int width = 0, height = 0;
     PlatformGetDrawableSize(m_window, &width, &height);
     // A window whose size has changed since the device was made keeps
-    // showing its last frame until the device is made again at the new
+    // showing its last frame until the device is made again for the new
     // size: the program lays its frames out for the size the device was
     // made for, while it reads the window's new size for some of its
     // viewports, so a frame drawn in between is right for neither size.
     // The desktop does the same: it draws no frame during a size move. The
     // size is the X server's, ahead of SDL's by the events not yet read:
     // GL already draws the window's buffer at it.
-    const bool shown = !m_windowed || (width == m_width && height == m_height);
+    //
+    // A device made for its window stands at the size it will have, even
+    // where its back buffer is smaller (a window back buffer is no larger
+    // than the desktop): its frames are stretched over the window.
+    const bool shown = !m_windowed || (width == m_made_for_width && height == m_made_for_height);
     if (shown && !m_in_window) {
         GLuint source = ResolvedFramebuffer();
         m_gl.Enable(D3D9GL_SCISSOR_TEST, false);
         m_gl.Count(3);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        // A full-screen back buffer of another size than the screen is
-        // stretched over it.
+        // A back buffer of another size than the window is stretched over
+        // it.
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           width == m_width && height == m_height ? GL_NEAREST : GL_LINEAR);
     }

@@ -100,8 +100,10 @@ private:
     int m_width, m_height;
     int m_samples;
     // A windowed device shows no frame while its window has another size
-    // than its back buffer (Present).
+    // than the one it was made for (Present): the window's client size then,
+    // which may be larger than its back buffer.
     bool m_windowed;
+    int m_made_for_width, m_made_for_height;
     bool m_has_depth;
     bool m_has_sync;
     unsigned int m_framebuffer, m_colour, m_depth;

@@ -308,10 +308,13 @@ void PostEvent(const SDL_Event &event)
 
 // One size message once a window's size has stood still: the size of a
 // normal window, then the end of the size move. A full-screen window is
-// never sized by the user, and a minimised or maximised one tells its state
-// with its own message. A move that has stood still ends the size move
-// too, and the pointer that now lies at another point of the window, though
-// it did not move, is a mouse move there, as on the desktop.
+// never sized by the user, and a maximised one tells its state with its own
+// message. A minimised window keeps its change until it is restored: sized
+// meanwhile (by another program, or the window manager), it ends its size
+// move then, so the program follows the size it comes back at. A move that
+// has stood still ends the size move too, and the pointer that now lies at
+// another point of the window, though it did not move, is a mouse move
+// there, as on the desktop.
 void PostSettledSizeMove(HWND hwnd)
 {
     Uint32 now = SDL_GetTicks();
@@ -319,12 +322,14 @@ void PostSettledSizeMove(HWND hwnd)
     bool moved = hwnd->move_pending && now - hwnd->move_ticks >= RESIZE_SETTLE_MS;
     if (!resized && !moved)
         return;
+    Uint32 flags = SDL_GetWindowFlags(hwnd->sdl);
+    if (flags & SDL_WINDOW_MINIMIZED)
+        return;
     if (resized)
         hwnd->resize_pending = false;
     if (moved)
         hwnd->move_pending = false;
-    Uint32 flags = SDL_GetWindowFlags(hwnd->sdl);
-    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))
+    if (flags & SDL_WINDOW_FULLSCREEN)
         return;
     int width = 0, height = 0;
     SDL_GetWindowSize(hwnd->sdl, &width, &height);

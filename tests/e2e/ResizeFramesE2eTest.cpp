@@ -7,7 +7,9 @@
 // another. The window is resized from 800 x 600 to 1024 x 768, and
 // maximised and restored again and again, with the screen read as fast as
 // it can be read throughout; every wrong shot is saved as
-// ResizeFrames*.png.
+// ResizeFrames*.png. A frame is held only while the size is on its way to
+// the program: a window larger than the screen, and one sized while
+// minimised, go on showing new frames once they stand at their size.
 #include "tests/e2e/E2eDesktop.h"
 #include "tests/e2e/E2eScreens.h"
 
@@ -19,6 +21,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,12 +115,14 @@ bool Alike(const Box &found, const Box &expected, double slack, double share)
            std::fabs(found.bottom - expected.bottom) <= y;
 }
 
+// The part of a rectangle within the top left `width` x `height`; none when
+// it lies wholly beyond (a window that shrank keeps its frame's corner).
 Box Clip(const Box &box, int width, int height)
 {
     Box clipped = box;
     clipped.right = std::min<double>(box.right, width - 1);
     clipped.bottom = std::min<double>(box.bottom, height - 1);
-    return clipped;
+    return clipped.bottom >= clipped.top ? clipped : Box();
 }
 
 // What a shot shows of the title and the logo.
@@ -201,7 +206,8 @@ protected:
         const int kept_height = std::min(height, last.shot.height * 3 / 4);
         const auto held = [&](bool (*colour)(uint32_t), const Box &then) {
             const Box now = FindColour(frame.shot, colour, kept_width, kept_height);
-            return then.Found() ? Alike(now, Clip(then, kept_width, kept_height), 3, 0.03) : !now.Found();
+            const Box kept = Clip(then, kept_width, kept_height);
+            return kept.Found() ? Alike(now, kept, 3, 0.03) : !now.Found();
         };
         if (held(TitleOrange, last.title) && held(LogoGreen, last.logo) &&
             BlackBeyond(frame.shot, last.shot.width, last.shot.height))
@@ -252,6 +258,47 @@ protected:
         *height = m_last_right.shot.height;
     }
 
+    // The part of the program's client area the screen shows (all of it
+    // unless the window is larger than the screen), read at once, with the
+    // client area's size; false when the window is not shown.
+    bool ReadShown(Screen *shot, int *width, int *height)
+    {
+        int x = 0, y = 0;
+        if (!m_display->LargestWindow(&x, &y, width, height) || x < 0 || y < 0)
+            return false;
+        const int shown_width = std::min(*width, DESKTOP_WIDTH - x);
+        const int shown_height = std::min(*height, DESKTOP_HEIGHT - y);
+        return shown_width > 0 && shown_height > 0 && m_display->Capture(shot, x, y, shown_width, shown_height);
+    }
+
+    // After another program made the window larger than the screen, waits
+    // for frames drawn over the whole of it (lit beyond the last right
+    // frame, which stood in its corner), and then for two new frames more:
+    // the Players screen's splash turns on for ever. The last of them, as
+    // far as the screen shows it, is the last right frame.
+    void WatchLargerThanTheScreen(const std::string &step, int width, int height)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const int old_width = m_last_right.shot.width, old_height = m_last_right.shot.height;
+        Screen shot;
+        int shown_width = 0, shown_height = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            return ReadShown(&shot, &shown_width, &shown_height) && shown_width == width &&
+                   shown_height == height && !BlackBeyond(shot, old_width, old_height);
+        })) << step << ": no frame was drawn over the whole window";
+        SaveAs("ResizeFrames" + step, shot);
+        const double filled = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int frame = 1; frame <= 2; frame++) {
+            const Screen before = shot;
+            ASSERT_TRUE(WaitUntil([&] {
+                return ReadShown(&shot, &shown_width, &shown_height) && ChangedShare(before, shot) > 0;
+            })) << step << ": the window shows no new frame " << frame;
+        }
+        std::printf("%s: filled after %.2f s, two new frames after %.2f s\n", step.c_str(), filled,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        m_last_right = Measure(std::move(shot));
+    }
+
     static void SaveAs(const std::string &name, const Screen &shot)
     {
         EXPECT_TRUE(XDisplay::SavePng(std::string(HW_SCREENSHOT_DIR) + "/" + name + ".png", shot)) << name;
@@ -292,6 +339,62 @@ TEST_F(ResizeFramesE2eTest, EveryFrameThroughAMaximiseAndItsUndoIsRightForItsSiz
         EXPECT_EQ(width, START_WIDTH);
         EXPECT_EQ(height, START_HEIGHT);
     }
+}
+
+// A window made larger than the screen, by a screenful or by one pixel,
+// as another program can ask of the window manager: its device's back
+// buffer is no larger than the desktop, and its frames, stretched over the
+// window, go on coming. Back at 800 x 600 between sizes, it draws right
+// there again.
+TEST_F(ResizeFramesE2eTest, AWindowLargerThanTheScreenGoesOnShowingNewFrames)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAt800());
+    const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
+    ASSERT_EQ(windows.size(), 1u);
+    const int sizes[][2] = {{2000, 1500}, {DESKTOP_WIDTH + 1, DESKTOP_HEIGHT}, {START_WIDTH, DESKTOP_HEIGHT + 1}};
+    for (const auto &size : sizes) {
+        const std::string step = "Larger" + std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(ResizeClientWindow(m_display->Name(), windows[0].id, size[0], size[1]));
+        ASSERT_NO_FATAL_FAILURE(WatchLargerThanTheScreen(step, size[0], size[1]));
+        ASSERT_TRUE(ResizeClientWindow(m_display->Name(), windows[0].id, START_WIDTH, START_HEIGHT));
+        int width = 0, height = 0;
+        ASSERT_NO_FATAL_FAILURE(Watch("Back" + step, false, &width, &height));
+        EXPECT_EQ(width, START_WIDTH);
+        EXPECT_EQ(height, START_HEIGHT);
+    }
+}
+
+// A window sized while minimised (by another program, or the window
+// manager) comes back at its new size, and draws right at it.
+TEST_F(ResizeFramesE2eTest, AWindowSizedWhileMinimisedDrawsRightAtItsSizeWhenRestored)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAt800());
+    const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
+    ASSERT_EQ(windows.size(), 1u);
+    const unsigned long window = windows[0].id;
+    ASSERT_TRUE(MinimiseWindow(m_display->Name(), window));
+    ASSERT_TRUE(WaitUntil([&] {
+        WindowState state;
+        return ReadWindowState(m_display->Name(), window, &state) && state.iconic;
+    }));
+    // The window stays minimised a while before it is sized, and after, as
+    // a player's does: the program has taken each change in by itself
+    // before the next (heard with the minimise, the size would be read as
+    // it handles that).
+    const auto a_while = std::chrono::seconds(1);
+    std::this_thread::sleep_for(a_while);
+    ASSERT_TRUE(ResizeClientWindow(m_display->Name(), window, CLIENT_WIDTH, CLIENT_HEIGHT));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<ClientWindow> now = ClientWindows(m_display->Name());
+        return now.size() == 1 && now[0].width == CLIENT_WIDTH && now[0].height == CLIENT_HEIGHT;
+    }));
+    std::this_thread::sleep_for(a_while);
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), window));
+    int width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(Watch("Restored", true, &width, &height));
+    EXPECT_EQ(width, CLIENT_WIDTH);
+    EXPECT_EQ(height, CLIENT_HEIGHT);
 }
 
 } // namespace

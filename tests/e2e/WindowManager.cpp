@@ -288,6 +288,17 @@ bool MinimiseWindow(const std::string &display_name, unsigned long window)
     return asked;
 }
 
+bool ResizeClientWindow(const std::string &display_name, unsigned long window, int width, int height)
+{
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return false;
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 namespace {
 
 // Maps a window of the test's own and waits until it is viewable under the

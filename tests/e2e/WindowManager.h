@@ -77,6 +77,10 @@ bool MaximiseWindow(const std::string &display_name, unsigned long window, bool 
 // Iconic), as a click on its frame's minimise button would.
 bool MinimiseWindow(const std::string &display_name, unsigned long window);
 
+// Asks for a window's client area to take a size, as another program
+// would (a request the manager carries out), shown or minimised.
+bool ResizeClientWindow(const std::string &display_name, unsigned long window, int width, int height);
+
 // A window of another program on the desktop: shown, and given the focus
 // through the window manager, as a player's click on it or on its taskbar
 // entry would. It goes with the object.

@@ -584,6 +584,34 @@ TEST_F(D3D9GLDisplayTest, AWindowOfAnotherSizeThanTheBackBufferShowsNoNewFrame)
     EXPECT_TRUE(Eventually([&] { return All(shown.Pixels(wider, taller), 0x00FF00); }));
 }
 
+// A windowed back buffer is no larger than the desktop, so a window larger
+// than that has a device made for it with a smaller back buffer: its frames
+// are shown, stretched over the whole window, every one of them. Resized
+// again, it holds its last frame until a device is made for the new size.
+TEST_F(D3D9GLDisplayTest, ADeviceMadeForAWindowLargerThanItsBackBufferShowsItsFramesStretched)
+{
+    const int wider = WIDTH * 2, taller = HEIGHT * 2;
+    PlatformTestSetWindowSize(window, wider, taller);
+    ShownWindow shown(window);
+    ASSERT_TRUE(shown.Ok());
+    ASSERT_TRUE(Eventually([&] { return shown.HasSize(wider, taller); }));
+    MakeDevice();
+    for (uint32_t colour : {0xFFFF0000u, 0xFF0000FFu}) {
+        Clear(colour);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_TRUE(Eventually([&] { return All(shown.Pixels(wider, taller), colour & 0xFFFFFF); }))
+            << std::hex << colour;
+    }
+
+    PlatformTestSetWindowSize(window, WIDTH, HEIGHT);
+    ASSERT_TRUE(Eventually([&] { return shown.HasSize(WIDTH, HEIGHT); }));
+    Clear(0xFF00FF00);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    Pixel(0, 0);
+    const std::vector<uint32_t> pixels = shown.Pixels(WIDTH, HEIGHT);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x00FF00u), 0);
+}
+
 TEST_F(D3D9GLDisplayTest, AWindowWithoutGLHasNoDevice)
 {
     D3D9SetBackend(D3D9_BACKEND_RECORDING);
