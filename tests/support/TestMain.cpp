@@ -10,9 +10,16 @@
 #include <unistd.h>
 
 // Memory tests ask for more than this on purpose and expect null back.
+// The leak checker of this clang misreads a block of dynamic thread storage
+// that glibc placed 16 bytes into a page (it takes the bytes before it for
+// a header) and crashes scanning the bogus range at exit, after every test
+// passed; where the heap puts the block differs with the environment, so
+// one test program crashes under CTest and not from a shell. Not following
+// that storage through __tls_get_addr leaves it to be found as the heap
+// block it is, through the thread's own vector of it, which is scanned.
 extern "C" const char *__asan_default_options()
 {
-    return "allocator_may_return_null=1:max_allocation_size_mb=2048";
+    return "allocator_may_return_null=1:max_allocation_size_mb=2048:intercept_tls_get_addr=0";
 }
 
 // Starting SDL's video subsystem leaves one global block of libdbus behind
