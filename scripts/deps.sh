@@ -4,7 +4,8 @@
 #   scripts/deps.sh tests   that, and what the tests add
 # The lists are scripts/packages/*.txt. Run as root, it installs what is
 # missing; run as a user, through sudo (asked once), and when that cannot be
-# done it names the packages and stops without installing anything.
+# done it names the packages and stops without installing anything. When
+# apt cannot install them, it says why and what to do.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -33,40 +34,85 @@ done
 # is usable, and apt asked for it changes nothing). So whether it is
 # selected for install or held by the owner (a held one must not be handed
 # to apt, which refuses to touch it); one removed with its configuration
-# left reads "deinstall ok config-files".
+# left reads "deinstall ok config-files". One held and not installed, or
+# with only its configuration left, apt refuses to install: that would
+# change what is held.
 arch=$(dpkg --print-architecture)
 declare -A installed=()
+held=()
 while IFS=$'\t' read -r p a status; do
-  read -r _ flag state <<<"$status"
+  read -r want flag state <<<"$status"
   [[ "$a" == "$arch" || "$a" == all ]] || continue
   [ "$flag" = ok ] || continue
   case "$state" in
     installed | triggers-pending | triggers-awaited) installed[$p]=1 ;;
+    not-installed | config-files) if [ "$want" = hold ]; then held+=("$p"); fi ;;
   esac
 done < <(dpkg-query -W -f='${Package}\t${Architecture}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
+[ ${#missing[@]} -ne 0 ] || exit 0
 
-if [ ${#missing[@]} -ne 0 ]; then
-  install="apt-get update -qq || true; DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends"
+# COMMAND as whoever runs this can run it as root.
+as_root() {
   if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sh -c "$install \"\$@\"" sh "${missing[@]}"
+    echo "$1"
+  elif command -v sudo >/dev/null; then
+    echo "sudo $1"
   else
-    how="Install them as root (for example: su -c 'apt-get install ${missing[*]}'), then run this again."
-    if ! command -v sudo >/dev/null; then
-      echo "These Debian packages are missing: ${missing[*]}" >&2
-      echo "$how" >&2
-      exit 1
-    fi
-    echo "Hive Watcher needs these Debian packages, which are missing: ${missing[*]}"
-    echo "Installing them with sudo (it may ask for your password)."
-    if ! sudo sh -c "$install \"\$@\"" sh "${missing[@]}"; then
-      echo "sudo could not install them." >&2
-      echo "$how" >&2
-      exit 1
-    fi
+    echo "su -c '$1'"
   fi
+}
+# stop LINE...: names the missing packages, says why they cannot be
+# installed and what to do, and ends.
+stop() {
+  echo "These Debian packages are missing: ${missing[*]}" >&2
+  printf '%s\n' "$@" >&2
+  exit 1
+}
+# What the user can run instead: no more than the script installs.
+by_hand="apt-get install --no-install-recommends ${missing[*]}"
+# apt has failed: its own messages say why.
+apt_failed() {
+  echo "apt could not install them; its messages above say why." >&2
+  echo "When that is put right, run this again, or install them with: $(as_root "$by_hand")" >&2
+  exit 1
+}
+
+# A run of dpkg that broke off leaves its journal, files named by a number,
+# in the updates folder of dpkg's database (DPKG_ADMINDIR, as for dpkg);
+# apt installs nothing until that run is finished.
+for f in "${DPKG_ADMINDIR:-/var/lib/dpkg}"/updates/*; do
+  if [[ "${f##*/}" =~ ^[0-9]+$ ]]; then
+    stop "dpkg was interrupted, and apt installs nothing until its run is finished." \
+      "Finish it ($(as_root 'dpkg --configure -a')), then run this again."
+  fi
+done
+if [ ${#held[@]} -ne 0 ]; then
+  stop "apt will not install what is held: ${held[*]}" \
+    "Lift the hold ($(as_root "apt-mark unhold ${held[*]}")), then run this again."
 fi
+
+install="apt-get update -qq || true; DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends"
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sh -c "$install \"\$@\"" sh "${missing[@]}" || apt_failed
+  exit 0
+fi
+if ! command -v sudo >/dev/null; then
+  stop "Install them as root (for example: $(as_root "$by_hand")), then run this again."
+fi
+echo "Hive Watcher needs these Debian packages, which are missing: ${missing[*]}"
+echo "Installing them with sudo (it may ask for your password)."
+status=0
+sudo sh -c "$install \"\$@\"" sh "${missing[@]}" || status=$?
+# sudo ends with 1 when it runs nothing (refused, or no password given);
+# apt-get ends with 100 when it fails.
+if [ "$status" -eq 1 ]; then
+  echo "sudo could not install them." >&2
+  echo "Install them as root (for example: su -c '$by_hand'), then run this again." >&2
+  exit 1
+fi
+[ "$status" -eq 0 ] || apt_failed

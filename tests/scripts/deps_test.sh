@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/deps.sh against a machine where the package queries answer as the
 # case says: which packages each purpose asks for, and how they are
-# installed as root, as a user through sudo, and as a user who cannot.
+# installed as root, as a user through sudo, and as a user who cannot; and
+# what it says when apt cannot install them.
 #   tests/scripts/deps_test.sh PROJECT_DIR
 project=${1:?usage: deps_test.sh PROJECT_DIR}
 source "$(dirname "$0")/cases.sh"
@@ -21,7 +22,9 @@ done
 # a line, "name" for this machine's architecture (amd64, as dpkg says) or
 # "name:arch" for another or for all, with its status after a tab when it
 # is not "install ok installed". apt-get and sudo record their calls in
-# $CALLS; id answers $USER_ID.
+# $CALLS; id answers $USER_ID. dpkg's database is $DPKG_ADMINDIR: a file
+# named by a number in its updates folder is the journal of a dpkg run that
+# broke off.
 cat >"$tools/dpkg" <<'SH'
 #!/bin/sh
 # --print-architecture
@@ -52,8 +55,29 @@ for p; do
 done
 exit $status
 SH
+# apt-get refuses an install as the real one does, with its message and
+# exit code: while a dpkg run is unfinished, when a package asked for is
+# held and not installed, and with APT_FAILS set (no network, say).
 cat >"$tools/apt-get" <<'SH'
-#!/bin/sh
+#!/bin/bash
+if [ "$1" = install ]; then
+  for f in "$DPKG_ADMINDIR"/updates/*; do
+    if [[ "${f##*/}" =~ ^[0-9]+$ ]]; then
+      echo "E: dpkg was interrupted, you must manually run 'sudo dpkg --configure -a' to correct the problem." >&2
+      exit 100
+    fi
+  done
+  for p; do
+    if grep -q "^$p"$'\t'"hold ok \(not-installed\|config-files\)$" "$INSTALLED"; then
+      echo "E: Held packages were changed and -y was used without --allow-change-held-packages." >&2
+      exit 100
+    fi
+  done
+  if [ -n "$APT_FAILS" ]; then
+    echo "E: Unable to fetch some archives, maybe run apt-get update or try with --fix-missing?" >&2
+    exit 100
+  fi
+fi
 echo "apt-get $*" >>"$CALLS"
 SH
 cat >"$tools/id" <<'SH'
@@ -63,7 +87,10 @@ SH
 cat >"$work/sudo" <<'SH'
 #!/bin/sh
 echo "sudo" >>"$CALLS"
-[ -n "${SUDO_REFUSES:-}" ] && exit 1
+if [ -n "${SUDO_REFUSES:-}" ]; then
+  echo "Sorry, user ann may not run sudo on this machine." >&2
+  exit 1
+fi
 exec "$@"
 SH
 chmod +x "$tools"/* "$work/sudo"
@@ -96,8 +123,9 @@ installed_by_call() {
   grep '^apt-get install' "$work/calls" | sed 's/^apt-get install -y -qq --no-install-recommends //' | tr ' ' '\n'
 }
 
-export INSTALLED="$work/installed"
+export INSTALLED="$work/installed" DPKG_ADMINDIR="$work/dpkg" APT_FAILS=
 : >"$INSTALLED"
+mkdir -p "$DPKG_ADMINDIR/updates"
 
 case_name="each package is named once, in one list"
 dupes=$(packages build run tests | sort | uniq -d)
@@ -153,13 +181,15 @@ packages build | grep -qx iso-flags-svg || fail "iso-flags-svg not among the bui
 
 # dpkg's status of a package the owner holds, and of ones that are not there
 # though dpkg remembers them: removed with the configuration left, or
-# unpacked by an install that broke off.
+# unpacked by an install that broke off (held or not: apt sets up a held
+# one that is unpacked, since that changes no version).
 case_name="a held package is there; a removed or half-installed one is missing"
 packages build run tests | sed 's/$/\thold ok installed/' >"$INSTALLED"
 sed -i 's/^libsdl2-dev\t.*/libsdl2-dev\tdeinstall ok config-files/; s/^xdg-utils\t.*/xdg-utils\tinstall ok unpacked/' "$INSTALLED"
+sed -i 's/^libx11-dev\t.*/libx11-dev\thold ok unpacked/' "$INSTALLED"
 USER_ID=0 EXTRA="" run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
-[ "$(installed_by_call | sort | tr '\n' ' ')" = "libsdl2-dev xdg-utils " ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+[ "$(installed_by_call | sort | tr '\n' ' ')" = "libsdl2-dev libx11-dev xdg-utils " ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
 # A run of dpkg that broke off before the triggers ran leaves the package
 # configured and usable: apt, asked for it, changes nothing.
@@ -192,6 +222,77 @@ packages build run tests >"$INSTALLED"
 USER_ID=1000 EXTRA="" run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ -z "$calls" ] || fail "called: $calls"
+
+# machine STATE: every package there but what STATE takes away, and apt
+# refusing for STATE's cause.
+machine() {
+  packages build run tests >"$INSTALLED"
+  rm -f "$DPKG_ADMINDIR"/updates/*
+  APT_FAILS=
+  case $1 in
+    # dpkg killed while it set up xdg-utils: its journal is left.
+    interrupted)
+      sed -i 's/^xdg-utils$/xdg-utils\tinstall ok half-configured/' "$INSTALLED"
+      printf 'Package: xdg-utils\nStatus: install ok half-configured\n' >"$DPKG_ADMINDIR/updates/0004"
+      : >"$DPKG_ADMINDIR/updates/tmp.i"
+      ;;
+    # Two held and not installed; ca-certificates missing and not held.
+    held)
+      sed -i 's/^libsdl2-dev$/libsdl2-dev\thold ok not-installed/; s/^xdg-utils$/xdg-utils\thold ok config-files/' "$INSTALLED"
+      sed -i 's/^ca-certificates$/ca-certificates\tdeinstall ok config-files/' "$INSTALLED"
+      ;;
+    failing)
+      sed -i 's/^xdg-utils$/xdg-utils\tdeinstall ok config-files/' "$INSTALLED"
+      APT_FAILS=1
+      ;;
+    # dpkg's temporary file alone, which is no journal: apt installs.
+    temporary-file)
+      sed -i 's/^xdg-utils$/xdg-utils\tdeinstall ok config-files/' "$INSTALLED"
+      : >"$DPKG_ADMINDIR/updates/tmp.i"
+      ;;
+  esac
+}
+
+# When apt cannot install the missing packages, the script says why and a
+# command that mends it, as the one who ran it can run it as root (and says
+# nothing that does not fit: no sudo for root, no blame on sudo when apt
+# refused), and nothing is installed. A command that installs names
+# --no-install-recommends, to install no more than the script would.
+# STATE;WHO;the cause said;the command;what must not be said (a regex)
+while IFS=';' read -r state who cause command never; do
+  case_name="apt refuses ($state), run by $who"
+  machine "$state"
+  case $who in
+    root) USER_ID=0 EXTRA="" run game ;;
+    "a user with sudo") USER_ID=1000 EXTRA="sudo" run game ;;
+    "a user without sudo") USER_ID=1000 EXTRA="" run game ;;
+    "a user whom sudo refuses") USER_ID=1000 EXTRA="sudo" SUDO_REFUSES=1 run game ;;
+  esac
+  [ "$status" -ne 0 ] || fail "exit 0"
+  grep -q '^apt-get install' <<<"$calls" && fail "installed: $calls"
+  # The script's own words, not apt's.
+  said=$(grep -v '^E: ' <<<"$err")
+  grep -qF "$cause" <<<"$said" || fail "not said: $cause: $said"
+  grep -qF "$command" <<<"$said" || fail "no $command: $said"
+  grep -qE "$never|apt-get install [^-]" <<<"$said" && fail "said: $(grep -E "$never|apt-get install [^-]" <<<"$said")"
+done <<'CASES'
+interrupted;root;dpkg was interrupted;dpkg --configure -a;sudo|su -c|apt-get install
+interrupted;a user with sudo;dpkg was interrupted;sudo dpkg --configure -a;sudo could not|su -c|apt-get install
+interrupted;a user without sudo;dpkg was interrupted;su -c 'dpkg --configure -a';sudo|apt-get install
+held;root;held: libsdl2-dev xdg-utils;apt-mark unhold libsdl2-dev xdg-utils;sudo|su -c|apt-get install|held: .*ca-cert|unhold.*ca-cert
+held;a user with sudo;held: libsdl2-dev xdg-utils;sudo apt-mark unhold libsdl2-dev xdg-utils;sudo could not|su -c|apt-get install|held: .*ca-cert|unhold.*ca-cert
+held;a user without sudo;held: libsdl2-dev xdg-utils;su -c 'apt-mark unhold libsdl2-dev xdg-utils';sudo|apt-get install|held: .*ca-cert|unhold.*ca-cert
+failing;root;apt could not install them;apt-get install --no-install-recommends xdg-utils;sudo|su -c
+failing;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends xdg-utils;sudo could not|su -c
+failing;a user without sudo;missing: xdg-utils;su -c 'apt-get install --no-install-recommends xdg-utils';sudo|apt could not
+failing;a user whom sudo refuses;sudo could not install them;su -c 'apt-get install --no-install-recommends xdg-utils';apt could not
+CASES
+
+case_name="dpkg's temporary file is no run broken off"
+machine temporary-file
+USER_ID=0 EXTRA="" run game
+[ "$status" -eq 0 ] || fail "exit $status: $err"
+[ "$(installed_by_call)" = "xdg-utils" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
 case_name="no purpose named"
 USER_ID=0 EXTRA="" run

@@ -5,7 +5,8 @@
 # in any other state (configured by tests/soak/run.sh alone, without its
 # cache, whose configure broke off, copied from another clone) is configured
 # once more, from an empty cache, and then taken as it is. A selection that
-# matches no test fails.
+# matches no test fails. tests/soak/run.sh, started through a link to the
+# tree, configures it at its real path.
 #   tests/scripts/test_sh_test.sh PROJECT_DIR
 project=${1:?usage: test_sh_test.sh PROJECT_DIR}
 source "$(dirname "$0")/cases.sh"
@@ -157,5 +158,18 @@ other_before=$(configures_in "$other")
 run
 configured_once "$before"
 [ "$(configures_in "$other")" -eq "$other_before" ] || fail "the other clone's tree was configured"
+
+# CMake keeps the paths it is given: the soak, started through a link to
+# the tree, configures it at its real path, or ./test.sh would next take it
+# for another clone's.
+case_name="tests/soak/run.sh started through a link to the tree"
+ln -s "$tree" "$work/link"
+"$work/link/tests/soak/run.sh" 0 >"$work/soak.out" 2>&1 || fail "tests/soak/run.sh: $(cat "$work/soak.out")"
+cache_dir=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$tree/build-tests/CMakeCache.txt")
+[ "$cache_dir" = "$tree/build-tests" ] || fail "the cache is of $cache_dir"
+before=$(configures_in "$tree")
+run
+[ "$status" -eq 0 ] || fail "exit $status: $out"
+[ "$configures" -eq "$before" ] || fail "./test.sh configured again"
 
 finish

@@ -5,7 +5,8 @@
 # ./test.sh do). HW_SOAK_SEED repeats a run.
 set -euo pipefail
 minutes=${1:?usage: tests/soak/run.sh MINUTES}
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# The real path: CMake names the folders so in its cache.
+root=$(cd "$(dirname "$0")/../.." && pwd -P)
 soak=${HW_SOAK_PROGRAM:-}
 if [ -z "$soak" ]; then
   build="$root/build-tests"
