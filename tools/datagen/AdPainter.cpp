@@ -285,8 +285,10 @@ void Lanternfly(cairo_t *cr, int picture)
     Grass(cr, 230, 24, picture ? Hex(0x3a6a30) : Hex(0x1c3c24), 12);
     // The lights still to gather.
     DataGenRandom motes(picture ? 14 : 13);
-    for (int i = 0; i < 6; i++)
-        Glow(cr, motes.Range(20, 245), motes.Range(70, 200), 9, Hex(0xb0ff90), 0.8);
+    for (int i = 0; i < 6; i++) {
+        double x = motes.Range(20, 245), y = motes.Range(70, 200);
+        Glow(cr, x, y, 9, Hex(0xb0ff90), 0.8);
+    }
     // The swarm, flying in a loose wedge.
     const double SWARM[6][3] = {{150, 110, 1.0}, {120, 128, 0.7}, {176, 134, 0.75},
                                 {98, 150, 0.55}, {196, 158, 0.6}, {140, 150, 0.5}};
@@ -491,9 +493,10 @@ void Gloamwood(cairo_t *cr, int picture)
             Rect(cr, x - w / 2, 0, w, S);
             FillVertical(cr, 0, S, Shade(c, 1.2), c);
             cairo_new_path(cr);
-            for (int b = 0; b < 4; b++)
-                Leaf(cr, x, rng.Range(10, 120), rng.Range(20, 40), 4, rng.Range(-2.8, -0.3),
-                     Mix(Hex(0x3a5a3a), c, 0.5));
+            for (int b = 0; b < 4; b++) {
+                double y = rng.Range(10, 120), length = rng.Range(20, 40), angle = rng.Range(-2.8, -0.3);
+                Leaf(cr, x, y, length, 4, angle, Mix(Hex(0x3a5a3a), c, 0.5));
+            }
         }
     }
     Ridge(cr, 200, 10, 3, 0.3, S, Hex(0x3a4a2a), Hex(0x1a2214));
@@ -1019,9 +1022,10 @@ void BrambleRush(cairo_t *cr, int picture)
             RoundedRectPath(cr, x - 2, y - 2, cell + 4, cell + 4, 10);
             FillVertical(cr, y, y + cell, Hex(0x2a5a26), Hex(0x1a3a18));
             cairo_new_path(cr);
-            for (int k = 0; k < 4; k++)
-                Leaf(cr, x + rng.Range(4, cell - 4), y + rng.Range(4, cell - 4), 11, 4, rng.Range(0, 6.3),
-                     Hex(0x3a7a30));
+            for (int k = 0; k < 4; k++) {
+                double lx = x + rng.Range(4, cell - 4), ly = y + rng.Range(4, cell - 4), angle = rng.Range(0, 6.3);
+                Leaf(cr, lx, ly, 11, 4, angle, Hex(0x3a7a30));
+            }
             // Thorns along the hedge.
             for (int k = 0; k < 3; k++) {
                 double tx = x + rng.Range(2, cell - 2), ty = y + rng.Range(2, cell - 2);
@@ -1069,7 +1073,8 @@ void RootQuest(cairo_t *cr, int picture)
         Grass(cr, top + 4, 14, Hex(0x5aa03a), 101);
     DataGenRandom rng(102 + picture);
     for (int i = 0; i < 40; i++) {
-        EllipsePath(cr, rng.Range(0, S), rng.Range(top + 10, S), rng.Range(2, 6), rng.Range(1.5, 4));
+        double x = rng.Range(0, S), y = rng.Range(top + 10, S), rx = rng.Range(2, 6), ry = rng.Range(1.5, 4);
+        EllipsePath(cr, x, y, rx, ry);
         FillLit(cr, Hex(0x8a7a6a), 1.3, 0.6);
         cairo_new_path(cr);
     }

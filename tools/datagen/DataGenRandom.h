@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
-// splitmix64: small, fast and the same everywhere.
+// splitmix64: small, fast and the same everywhere. Draw each number in a
+// statement or declarator of its own: the order in which a call's arguments
+// or an operator's operands are evaluated is unspecified, and GCC and clang
+// take two draws in one call in opposite orders.
 class DataGenRandom {
 public:
     explicit DataGenRandom(uint64_t seed) : m_state(seed) {}

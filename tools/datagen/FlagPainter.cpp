@@ -5,12 +5,13 @@
 // Caledonia, which draws France's cell) and cell 222 stay clear.
 //
 // The flags are the 4:3 SVGs of Debian's iso-flags-svg package (public
-// domain), rendered with librsvg and stretched over their square cells,
-// since the game stretches each cell back to a flag's shape. Where the
-// package's picture is not the flag as flown today, the generator draws the
-// flag itself (FlagDrawings.cpp) or mends the package's picture as it reads
-// it; the table below says which. Every used cell is opaque to its edges,
-// and the text in the package's pictures is set in DejaVu Sans whatever
+// domain), rendered with librsvg and stretched over their square cells:
+// the game draws a whole cell over whatever rectangle a screen lays out
+// for a flag, never in the flag's own shape. Where the package's picture
+// is not the flag as flown today, the generator draws the flag itself
+// (FlagDrawings.cpp) or mends the package's picture as it reads it; the
+// table below says which. Every used cell is opaque to its edges, and
+// the text in the package's pictures is set in DejaVu Sans whatever
 // fonts the machine has (the generator points fontconfig at the DejaVu
 // folder alone), so the grids are the same bytes on every machine.
 #include "tools/datagen/FlagDrawings.h"
@@ -208,8 +209,9 @@ bool PaintFlag(cairo_surface_t *flag, const std::string &name, int side, std::st
 bool PaintFlags(cairo_t *cr, int width, int, std::string *error)
 {
     int cell = width / GRID;
-    // Each flag sits one texel in from its cell's edge inside a dark rim,
-    // so that filtering never blends in a neighbour's colours.
+    // Each flag sits inside a dark rim, a 32nd of its cell (one texel in the
+    // small grid, two in the large), so that filtering never blends in a
+    // neighbour's colours.
     int inset = cell / 32;
     int side = cell - 2 * inset;
     for (int c = 0; c < GRID * GRID; c++) {

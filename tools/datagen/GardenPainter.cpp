@@ -239,7 +239,8 @@ void PaintScatterItem(cairo_t *cr, const GardenScatter &item, const GardenGround
         cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.25);
         cairo_fill(cr);
     } else if (item.kind == "leaf") {
-        Leaf(cr, x, y, s, turn, Scale(Pick(item.colours, rng), rng.Range(0.85, 1.1)));
+        GardenColour c = Pick(item.colours, rng);
+        Leaf(cr, x, y, s, turn, Scale(c, rng.Range(0.85, 1.1)));
     } else if (item.kind == "tuft") {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, 1.6 * PIXEL);
@@ -511,8 +512,9 @@ void PaintFoliage(cairo_t *cr, const GardenDecoration &d, int lobes, DataGenRand
         double a = rng.Range(0.0, 2.0 * PI), dist = r * 0.85 * std::sqrt(rng.Unit());
         double x = d.at.x + std::cos(a) * dist, y = d.at.y + std::sin(a) * dist;
         bool lit = (x - d.at.x) + (y - d.at.y) < 0.0;
-        Disc(cr, x, y, r * rng.Range(0.025, 0.05), Scale(colours[(size_t)rng.Int(0, (int)greens)], lit ? 1.4 : 0.7),
-             0.35);
+        double size = r * rng.Range(0.025, 0.05);
+        GardenColour c = Scale(colours[(size_t)rng.Int(0, (int)greens)], lit ? 1.4 : 0.7);
+        Disc(cr, x, y, size, c, 0.35);
     }
     for (size_t c = greens; c < colours.size(); c++) {
         for (int k = 0; k < (int)(r * 250.0); k++) {
@@ -558,9 +560,11 @@ void PaintRock(cairo_t *cr, const GardenDecoration &d, DataGenRandom &rng)
     path(0.55, -r * 0.18, -r * 0.22);
     cairo_set_source_rgba(cr, 1.0, 1.0, 0.95, 0.16);
     cairo_fill(cr);
-    for (int k = 0; k < 6; k++)
-        Disc(cr, d.at.x + rng.Range(-0.5, 0.3) * r, d.at.y + rng.Range(-0.6, 0.0) * r, r * rng.Range(0.05, 0.1),
-             Hex(0x6f8a3a), 0.45);
+    for (int k = 0; k < 6; k++) {
+        double x = d.at.x + rng.Range(-0.5, 0.3) * r, y = d.at.y + rng.Range(-0.6, 0.0) * r;
+        double size = r * rng.Range(0.05, 0.1);
+        Disc(cr, x, y, size, Hex(0x6f8a3a), 0.45);
+    }
 }
 
 void PaintPond(cairo_t *cr, const GardenDecoration &d, DataGenRandom &rng)
@@ -627,8 +631,9 @@ void PaintPond(cairo_t *cr, const GardenDecoration &d, DataGenRandom &rng)
     int stones = (int)(r * 160.0);
     for (int k = 0; k < stones; k++) {
         GardenVec v = edge(k * 2.0 * PI / stones + rng.Range(-0.02, 0.02), 0.95);
-        ShadedDisc(cr, v.x, v.y, r * rng.Range(0.045, 0.065), Mix(Hex(0xb4ae9f), Hex(0x857d70), rng.Unit()), 1.25,
-                   0.7);
+        double size = r * rng.Range(0.045, 0.065);
+        GardenColour c = Mix(Hex(0xb4ae9f), Hex(0x857d70), rng.Unit());
+        ShadedDisc(cr, v.x, v.y, size, c, 1.25, 0.7);
     }
 }
 
@@ -663,13 +668,15 @@ void PaintBed(cairo_t *cr, const GardenDecoration &d, DataGenRandom &rng)
         double u, v;
         inside(u, v);
         GardenVec p = place(u, v);
-        Disc(cr, p.x, p.y, rng.Range(0.002, 0.004), rng.Unit() < 0.5 ? Hex(0x3a271b) : Hex(0x63462f), 0.8);
+        double size = rng.Range(0.002, 0.004);
+        Disc(cr, p.x, p.y, size, rng.Unit() < 0.5 ? Hex(0x3a271b) : Hex(0x63462f), 0.8);
     }
     for (int k = 0; k < (int)(area * 1400.0); k++) {
         double u, v;
         inside(u, v);
         GardenVec p = place(u, v);
-        ShadedDisc(cr, p.x, p.y, rng.Range(0.008, 0.013), Mix(Hex(0x2f6a26), Hex(0x4a8c33), rng.Unit()));
+        double size = rng.Range(0.008, 0.013);
+        ShadedDisc(cr, p.x, p.y, size, Mix(Hex(0x2f6a26), Hex(0x4a8c33), rng.Unit()));
     }
     // Rows of one colour across the bed, as planted.
     for (int k = 0; k < (int)(area * 4200.0); k++) {
@@ -677,7 +684,8 @@ void PaintBed(cairo_t *cr, const GardenDecoration &d, DataGenRandom &rng)
         inside(u, v);
         GardenVec p = place(u, v);
         size_t row = std::min(colours.size() - 1, (size_t)((v + 1.0) * 0.5 * colours.size()));
-        Flower(cr, p.x, p.y, rng.Range(0.008, 0.012), 5, rng.Range(0.0, 2.0 * PI), colours[row], Hex(0xf6d64a));
+        double size = rng.Range(0.008, 0.012), spin = rng.Range(0.0, 2.0 * PI);
+        Flower(cr, p.x, p.y, size, 5, spin, colours[row], Hex(0xf6d64a));
     }
 }
 
@@ -779,7 +787,8 @@ void PaintLeafPile(cairo_t *cr, const GardenDecoration &d, DataGenRandom &rng)
         double y = d.at.y + lx * std::sin(turn) + ly * std::cos(turn);
         // Leaves deeper in the pile lie in its shade.
         double shade = 0.75 + 0.35 * (k / (d.radius * d.radius_y * 60000.0));
-        Leaf(cr, x, y, rng.Range(0.012, 0.019), rng.Range(0.0, 2.0 * PI), Scale(Pick(colours, rng), shade));
+        double size = rng.Range(0.012, 0.019), angle = rng.Range(0.0, 2.0 * PI);
+        Leaf(cr, x, y, size, angle, Scale(Pick(colours, rng), shade));
     }
 }
 

@@ -88,8 +88,10 @@ Signal Crackle(double seconds, uint64_t seed, double rate, double decay)
     Signal s(SynthFrames(seconds), 0.0f);
     for (size_t i = 0; i < s.size(); i++) {
         double t = (double)i / SYNTH_RATE;
-        if (random.Unit() < rate / SYNTH_RATE * std::exp(-t / decay))
-            s[i] = (float)(random.Range(0.3, 1.0) * (random.Unit() < 0.5 ? -1.0 : 1.0));
+        if (random.Unit() < rate / SYNTH_RATE * std::exp(-t / decay)) {
+            double size = random.Range(0.3, 1.0);
+            s[i] = (float)(random.Unit() < 0.5 ? -size : size);
+        }
     }
     SynthBiquad::BandPass(2000.0, 1.0).Run(&s);
     return s;

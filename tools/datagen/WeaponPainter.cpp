@@ -678,7 +678,8 @@ bool FactoryBackground(cairo_t *cr, int w, int h)
     cairo_new_path(cr);
     DataGenRandom rng(0xFAC7);
     for (int i = 0; i < 160; i++) {
-        cairo_rectangle(cr, 16 + rng.Range(0, 95), 16 + rng.Range(0, 95), 1.2, 1.2);
+        double x = 16 + rng.Range(0, 95), y = 16 + rng.Range(0, 95);
+        cairo_rectangle(cr, x, y, 1.2, 1.2);
         SetColour(cr, rng.Unit() < 0.5 ? Hex(0x5a5a52) : Hex(0xa8a8a0), 0.6);
         cairo_fill(cr);
     }

@@ -20,8 +20,6 @@
 
 namespace {
 
-const double PI = 3.14159265358979323846;
-
 // The game's target window per garden: steps from the start, steps before
 // the end.
 struct TargetWindow {
@@ -143,9 +141,9 @@ TEST_P(GardenFilesTest, StepsAreOneStepApartAndHeadingsFollowTheMotion)
         double dy = (double)road.point[i + 1].y - road.point[i].y;
         if (std::fabs(std::hypot(dx, dy) - road.step_length) > 1e-6)
             uneven++;
-        // A bug is drawn turned by the negated heading, atan2(dy, -dx).
-        double off = std::remainder(road.heading[i] - std::atan2(dy, -dx), 2.0 * PI);
-        if (std::fabs(off) > 1e-4)
+        // A bug is drawn turned by the negated heading: atan2(dy, -dx) of
+        // the very points stored, rounded to the file's float.
+        if (road.heading[i] != (float)std::atan2(dy, -dx))
             misheaded++;
     }
     EXPECT_EQ(0, uneven);
