@@ -156,7 +156,7 @@ protected:
 
     // Starts the program in an 800 x 600 window on the Players screen, and
     // takes the title's and the logo's places there, in game units, as
-    // right at every size.
+    // right at every size, and its window as the manager lists it.
     void StartAt800()
     {
         Settings()->windowed_width = START_WIDTH;
@@ -172,6 +172,9 @@ protected:
         m_title_units = InUnits(frame.title, START_WIDTH, START_HEIGHT);
         m_logo_units = InUnits(frame.logo, START_WIDTH, START_HEIGHT);
         m_last_right = frame;
+        const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
+        ASSERT_EQ(windows.size(), 1u);
+        m_window = windows[0].id;
     }
 
     // Reads the program's client area at once; false when the window is
@@ -306,6 +309,7 @@ protected:
 
     Box m_title_units, m_logo_units;
     Frame m_last_right;
+    unsigned long m_window = 0;
     int m_wrong = 0;
 };
 
@@ -325,16 +329,13 @@ TEST_F(ResizeFramesE2eTest, EveryFrameAfterAResizeIsRightForItsSizeOrTheLastRigh
 TEST_F(ResizeFramesE2eTest, EveryFrameThroughAMaximiseAndItsUndoIsRightForItsSizeOrTheLastRightOne)
 {
     ASSERT_NO_FATAL_FAILURE(StartAt800());
-    const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
-    ASSERT_EQ(windows.size(), 1u);
-    const unsigned long window = windows[0].id;
     for (int round = 0; round < 12; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
         int width = 0, height = 0;
-        ASSERT_TRUE(MaximiseWindow(m_display->Name(), window, true));
+        ASSERT_TRUE(MaximiseWindow(m_display->Name(), m_window, true));
         ASSERT_NO_FATAL_FAILURE(Watch("Maximise", round == 0, &width, &height));
         EXPECT_GT(width, CLIENT_WIDTH);
-        ASSERT_TRUE(MaximiseWindow(m_display->Name(), window, false));
+        ASSERT_TRUE(MaximiseWindow(m_display->Name(), m_window, false));
         ASSERT_NO_FATAL_FAILURE(Watch("Restore", round == 0, &width, &height));
         EXPECT_EQ(width, START_WIDTH);
         EXPECT_EQ(height, START_HEIGHT);
@@ -349,15 +350,13 @@ TEST_F(ResizeFramesE2eTest, EveryFrameThroughAMaximiseAndItsUndoIsRightForItsSiz
 TEST_F(ResizeFramesE2eTest, AWindowLargerThanTheScreenGoesOnShowingNewFrames)
 {
     ASSERT_NO_FATAL_FAILURE(StartAt800());
-    const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
-    ASSERT_EQ(windows.size(), 1u);
     const int sizes[][2] = {{2000, 1500}, {DESKTOP_WIDTH + 1, DESKTOP_HEIGHT}, {START_WIDTH, DESKTOP_HEIGHT + 1}};
     for (const auto &size : sizes) {
         const std::string step = "Larger" + std::to_string(size[0]) + "x" + std::to_string(size[1]);
         SCOPED_TRACE(step);
-        ASSERT_TRUE(ResizeClientWindow(m_display->Name(), windows[0].id, size[0], size[1]));
+        ASSERT_TRUE(ResizeClientWindow(m_display->Name(), m_window, size[0], size[1]));
         ASSERT_NO_FATAL_FAILURE(WatchLargerThanTheScreen(step, size[0], size[1]));
-        ASSERT_TRUE(ResizeClientWindow(m_display->Name(), windows[0].id, START_WIDTH, START_HEIGHT));
+        ASSERT_TRUE(ResizeClientWindow(m_display->Name(), m_window, START_WIDTH, START_HEIGHT));
         int width = 0, height = 0;
         ASSERT_NO_FATAL_FAILURE(Watch("Back" + step, false, &width, &height));
         EXPECT_EQ(width, START_WIDTH);
@@ -370,13 +369,10 @@ TEST_F(ResizeFramesE2eTest, AWindowLargerThanTheScreenGoesOnShowingNewFrames)
 TEST_F(ResizeFramesE2eTest, AWindowSizedWhileMinimisedDrawsRightAtItsSizeWhenRestored)
 {
     ASSERT_NO_FATAL_FAILURE(StartAt800());
-    const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
-    ASSERT_EQ(windows.size(), 1u);
-    const unsigned long window = windows[0].id;
-    ASSERT_TRUE(MinimiseWindow(m_display->Name(), window));
+    ASSERT_TRUE(MinimiseWindow(m_display->Name(), m_window));
     ASSERT_TRUE(WaitUntil([&] {
         WindowState state;
-        return ReadWindowState(m_display->Name(), window, &state) && state.iconic;
+        return ReadWindowState(m_display->Name(), m_window, &state) && state.iconic;
     }));
     // The window stays minimised a while before it is sized, and after, as
     // a player's does: the program has taken each change in by itself
@@ -384,13 +380,13 @@ TEST_F(ResizeFramesE2eTest, AWindowSizedWhileMinimisedDrawsRightAtItsSizeWhenRes
     // it handles that).
     const auto a_while = std::chrono::seconds(1);
     std::this_thread::sleep_for(a_while);
-    ASSERT_TRUE(ResizeClientWindow(m_display->Name(), window, CLIENT_WIDTH, CLIENT_HEIGHT));
+    ASSERT_TRUE(ResizeClientWindow(m_display->Name(), m_window, CLIENT_WIDTH, CLIENT_HEIGHT));
     ASSERT_TRUE(WaitUntil([&] {
         const std::vector<ClientWindow> now = ClientWindows(m_display->Name());
         return now.size() == 1 && now[0].width == CLIENT_WIDTH && now[0].height == CLIENT_HEIGHT;
     }));
     std::this_thread::sleep_for(a_while);
-    ASSERT_TRUE(ActivateWindow(m_display->Name(), window));
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), m_window));
     int width = 0, height = 0;
     ASSERT_NO_FATAL_FAILURE(Watch("Restored", true, &width, &height));
     EXPECT_EQ(width, CLIENT_WIDTH);
