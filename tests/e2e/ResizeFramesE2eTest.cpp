@@ -12,6 +12,7 @@
 // minimised, go on showing new frames once they stand at their size.
 #include "tests/e2e/E2eDesktop.h"
 #include "tests/e2e/E2eScreens.h"
+#include "tests/e2e/PlayersPicture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,56 +33,6 @@ using namespace e2e;
 constexpr int DESKTOP_WIDTH = 1280, DESKTOP_HEIGHT = 1024;
 constexpr int START_WIDTH = 800, START_HEIGHT = 600;
 
-// A rectangle of a shot in its pixels, or in game units (640 x 480 over
-// the client area).
-struct Box {
-    double left = 0, top = 0, right = -1, bottom = -1;
-    bool Found() const { return right >= left; }
-    double Width() const { return right - left + 1; }
-    double Height() const { return bottom - top + 1; }
-};
-
-std::ostream &operator<<(std::ostream &out, const Box &box)
-{
-    return out << "(" << box.left << ", " << box.top << ") - (" << box.right << ", " << box.bottom << ")";
-}
-
-// The title's orange letters; the gold of their tops and the logo's
-// yellow sparks are nearer yellow.
-bool TitleOrange(uint32_t rgb)
-{
-    const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
-    return r > 180 && g > 90 && g < r - 40 && b < g - 40;
-}
-
-// The logo's green ring and name; the buttons' green is far darker.
-bool LogoGreen(uint32_t rgb)
-{
-    const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
-    return g > 140 && g > r + 30 && g > b + 50;
-}
-
-// The pixels of a colour in the top left `width` x `height` of a shot, as
-// a rectangle; a few pixels do not make one. Every other pixel of every
-// other row is read, so that a shot is judged before the next frame shows.
-Box FindColour(const Screen &shot, bool (*colour)(uint32_t), int width, int height)
-{
-    Box box;
-    box.left = width;
-    box.top = height;
-    int count = 0;
-    for (int y = 0; y < height; y += 2)
-        for (int x = 0; x < width; x += 2)
-            if (colour(shot.At(x, y))) {
-                count++;
-                box.left = std::min<double>(box.left, x);
-                box.right = std::max<double>(box.right, x);
-                box.top = std::min<double>(box.top, y);
-                box.bottom = std::max<double>(box.bottom, y);
-            }
-    return count >= 12 ? box : Box();
-}
-
 // The part of a shot beyond `width` x `height` black (every other pixel
 // of every other row read): a window that grew shows nothing there but
 // black until it draws at its new size, no picture the screen had before.
@@ -94,25 +45,6 @@ bool BlackBeyond(const Screen &shot, int width, int height)
                 return false;
         }
     return true;
-}
-
-Box InUnits(const Box &pixels, int width, int height)
-{
-    const double x = 640.0 / width, y = 480.0 / height;
-    return {pixels.left * x, pixels.top * y, (pixels.right + 1) * x - 1, (pixels.bottom + 1) * y - 1};
-}
-
-// Two rectangles alike: their sides within `slack`, and within a
-// further share of the expected one's size, for the logo's turning sparks
-// at its edge and for a picture that keeps its shape on a window of
-// another shape (the logo: 2% wider in units on the maximised window's
-// 1280 x 1005). A picture drawn for another size is off by a fifth.
-bool Alike(const Box &found, const Box &expected, double slack, double share)
-{
-    const double x = slack + share * expected.Width(), y = slack + share * expected.Height();
-    return found.Found() && std::fabs(found.left - expected.left) <= x &&
-           std::fabs(found.right - expected.right) <= x && std::fabs(found.top - expected.top) <= y &&
-           std::fabs(found.bottom - expected.bottom) <= y;
 }
 
 // The part of a rectangle within the top left `width` x `height`; none when
