@@ -1,0 +1,503 @@
+// The picture and the pointer agree wherever the window is: on a desktop of
+// two monitors of different sizes (the test's own Xorg with the dummy video
+// driver, openbox over it), a laptop's 1280 x 1024 screen with a 1920 x 1080
+// monitor to its right, the window dragged onto the larger monitor and
+// maximised there; a window made larger than its screen by another program;
+// and a screen that grows while the program runs. Each time the Players
+// screen's title and logo stand where the same program draws them at that
+// size, the game's own cursor is drawn under the pointer, and a click acts
+// where the pointer is, not where a picture laid out for another size would
+// put it. Xorg runs as root only: the cases are skipped otherwise.
+#include "tests/e2e/E2eScreens.h"
+#include "tests/e2e/PlayersPicture.h"
+#include "tests/e2e/WindowManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+const XMonitorSize LAPTOP = {1280, 1024}, OUTSIDE = {1920, 1080}, SMALL = {1024, 768};
+// The window another program makes larger than the laptop's screen.
+constexpr int LARGER_WIDTH = 2000, LARGER_HEIGHT = 1500;
+// How far from the pointer the cursor's tip may be drawn, in pixels: the
+// arrow's dark rim and the tip's rounding. A cursor drawn for a picture of
+// another size stands a hundred pixels or more away.
+constexpr int CURSOR_SLACK = 8;
+
+// What the screen shows of the program's client area: the part within the
+// screen, read at once, and where that part lies in the client area.
+struct Shown {
+    Screen shot;
+    XWindowRect window;
+    int left = 0, top = 0;
+};
+
+// A point in game units of the window (640 x 480 over its client area), in
+// the shot's pixels; false when it lies beyond the part shown.
+bool ShotPoint(const Shown &shown, float x, float y, int *px, int *py)
+{
+    *px = static_cast<int>(x * shown.window.width / 640.0f) - shown.left;
+    *py = static_cast<int>(y * shown.window.height / 480.0f) - shown.top;
+    return *px >= 0 && *py >= 0 && *px < shown.shot.width && *py < shown.shot.height;
+}
+
+// A rectangle of the shot's pixels in game units of the window.
+Box ShotUnits(const Shown &shown, const Box &pixels)
+{
+    if (!pixels.Found())
+        return Box();
+    return InUnits({pixels.left + shown.left, pixels.top + shown.top, pixels.right + shown.left,
+                    pixels.bottom + shown.top},
+                   shown.window.width, shown.window.height);
+}
+
+// The part shown, in game units of the window.
+Box ShownUnits(const Shown &shown)
+{
+    return ShotUnits(shown,
+                     {0, 0, static_cast<double>(shown.shot.width - 1), static_cast<double>(shown.shot.height - 1)});
+}
+
+// The part of a rectangle within another; none when they do not meet.
+Box Within(const Box &box, const Box &area)
+{
+    const Box part = {std::max(box.left, area.left), std::max(box.top, area.top), std::min(box.right, area.right),
+                      std::min(box.bottom, area.bottom)};
+    return box.Found() && part.Found() && part.bottom >= part.top ? part : Box();
+}
+
+// The Players screen's title and logo, in game units of the window.
+struct Picture {
+    Box title, logo;
+};
+
+std::ostream &operator<<(std::ostream &out, const Picture &picture)
+{
+    return out << "title " << picture.title << ", logo " << picture.logo;
+}
+
+// The title and the logo as the part shown has them, above the buttons'
+// rows (the window's lowest quarter).
+Picture Measure(const Shown &shown)
+{
+    const int rows = std::clamp(shown.window.height * 3 / 4 - shown.top, 0, shown.shot.height);
+    return {ShotUnits(shown, FindColour(shown.shot, TitleOrange, shown.shot.width, rows)),
+            ShotUnits(shown, FindColour(shown.shot, LogoGreen, shown.shot.width, rows))};
+}
+
+// Each of them where `expected` has it, as far as the part shown shows it.
+bool Matches(const Picture &seen, const Picture &expected, const Box &shown_units)
+{
+    const auto alike = [&](const Box &found, const Box &whole) {
+        const Box part = Within(whole, shown_units);
+        return part.Found() ? Alike(found, part, 3, 0.03) : !found.Found();
+    };
+    return alike(seen.title, expected.title) && alike(seen.logo, expected.logo);
+}
+
+// The game's cursor: a honey arrow with a dark rim. The title's orange is
+// redder, the logo's sparks are yellower.
+bool CursorHoney(uint32_t rgb)
+{
+    const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    return r > 150 && r - g >= 25 && r - g <= 70 && g - b >= 80;
+}
+
+// The face of the Players screen's green buttons (New Player, Exit Game);
+// Load Player's, with no player to load, is grey.
+bool ButtonGreen(uint32_t rgb)
+{
+    const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    return r < 90 && g >= 60 && g <= 130 && g - r >= 20 && g - b >= 25;
+}
+
+// The pixels of a colour within rows and columns of a shot, every one of
+// them read, as a rectangle; a few pixels do not make one.
+Box FindIn(const Screen &shot, bool (*colour)(uint32_t), int left, int top, int right, int bottom)
+{
+    Box box;
+    box.left = right;
+    box.top = bottom;
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, shot.height); y++)
+        for (int x = std::max(left, 0); x < std::min(right, shot.width); x++)
+            if (colour(shot.At(x, y))) {
+                count++;
+                box.left = std::min<double>(box.left, x);
+                box.right = std::max<double>(box.right, x);
+                box.top = std::min<double>(box.top, y);
+                box.bottom = std::max<double>(box.bottom, y);
+            }
+    return count >= 12 ? box : Box();
+}
+
+// The game's cursor between the title and the buttons' rows (game units
+// 110 to 380 down the window), in the shot's pixels; the top left of its
+// rectangle is the arrow's tip.
+Box FindCursor(const Shown &shown)
+{
+    int x = 0, top = 0, bottom = 0;
+    ShotPoint(shown, 0, 110, &x, &top);
+    ShotPoint(shown, 0, 380, &x, &bottom);
+    return FindIn(shown.shot, CursorHoney, 0, top, shown.shot.width, bottom);
+}
+
+// How many points of an 8 x 8 grid over an area (game units of the
+// window) are lit; those beyond the part shown are not.
+int LitIn(const Shown &shown, float x, float y, float w, float h)
+{
+    int lit = 0;
+    for (int row = 0; row < 8; row++)
+        for (int column = 0; column < 8; column++) {
+            int px = 0, py = 0;
+            lit += ShotPoint(shown, x + column * w / 8, y + row * h / 8, &px, &py) &&
+                   Brightness(shown.shot.At(px, py)) > 60;
+        }
+    return lit;
+}
+
+// The face of New Player (at the window's left, 15 to 135 game units
+// across) or of Exit Game (at its right, 505 to 625), 430 to 465 units
+// down, in the shot's pixels; Load Player above them is grey without a
+// player to load.
+Box FindButton(const Shown &shown, bool exit)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ShotPoint(shown, exit ? 480 : 0, 425, &left, &top);
+    ShotPoint(shown, exit ? 640 : 160, 480, &right, &bottom);
+    return FindIn(shown.shot, ButtonGreen, left, top, right, bottom);
+}
+
+// The New Player screen, in the part shown: its Continue button at the
+// bottom's middle, where the Players screen has nothing, and nothing at the
+// bottom left, where the Players screen has New Player.
+bool NewPlayerShown(const Shown &shown)
+{
+    return LitIn(shown, 245, 430, 150, 35) > 40 && LitIn(shown, 15, 430, 120, 35) < 8;
+}
+
+// Both the title and the logo centred across the window, as the Players
+// screen lays them out at any size; a frame drawn for a smaller window,
+// still shown in the corner of a larger one, has them left of the middle.
+bool Centred(const Picture &picture)
+{
+    const auto centred = [](const Box &box) { return box.Found() && std::fabs(box.left + box.right - 640) <= 12; };
+    return centred(picture.title) && centred(picture.logo);
+}
+
+class MonitorsE2eTest : public E2eTest {
+protected:
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (geteuid() != 0)
+            GTEST_SKIP() << "Xorg, the X server of several monitors, runs as root only";
+        // The game's own cursor, drawn in its picture where the game takes
+        // the pointer to be.
+        Settings()->cursor_type = 0;
+    }
+
+    void TearDown() override
+    {
+        StopProgram(10);
+        m_manager.reset();
+        E2eTest::TearDown();
+    }
+
+    // The desktop: Xorg with these monitors, in place of the driver's Xvfb,
+    // and openbox over it.
+    void StartDesktop(const std::vector<XMonitorSize> &monitors)
+    {
+        m_display.reset();
+        m_display = std::make_unique<XDisplay>(monitors, std::filesystem::absolute("xorg").string());
+        ASSERT_TRUE(m_display->Ok()) << m_display->Error();
+        m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
+        ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
+    }
+
+    // Starts the program in a window of that size, on the Players screen,
+    // and takes its window as the manager lists it.
+    void StartWindowed(int width, int height)
+    {
+        Settings()->windowed_width = width;
+        Settings()->windowed_height = height;
+        FollowClientSize(width, height);
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
+        const std::vector<ClientWindow> windows = ClientWindows(m_display->Name());
+        ASSERT_EQ(windows.size(), 1u);
+        m_window = windows[0].id;
+    }
+
+    // Reads the part of the program's client area the screen shows, at
+    // once; false when the window is not shown, or changed while it was
+    // read.
+    bool Read(Shown *shown)
+    {
+        XWindowRect &window = shown->window, after;
+        if (!m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height))
+            return false;
+        const int left = std::max(window.x, 0), top = std::max(window.y, 0);
+        const int right = std::min(window.x + window.width, m_display->Width());
+        const int bottom = std::min(window.y + window.height, m_display->Height());
+        shown->left = left - window.x;
+        shown->top = top - window.y;
+        return right > left && bottom > top &&
+               m_display->Capture(&shown->shot, left, top, right - left, bottom - top) &&
+               m_display->LargestWindow(&after.x, &after.y, &after.width, &after.height) && after.x == window.x &&
+               after.y == window.y && after.width == window.width && after.height == window.height;
+    }
+
+    // Once the window has that size, the pointer kept off the title and the
+    // logo: at the bottom's middle, below them, where the game draws its
+    // cursor when it is right; or on the window's title bar when the screen
+    // does not show that point. (The game goes on drawing its cursor where
+    // the pointer last was inside.)
+    void ParkPointer(int width, int height)
+    {
+        Shown shown;
+        ASSERT_TRUE(WaitUntil([&] {
+            return Read(&shown) && shown.window.width == width && shown.window.height == height;
+        })) << "the window never took " << width << " x " << height;
+        int x = 0, y = 0;
+        if (ShotPoint(shown, 320, 472, &x, &y))
+            m_display->MoveTo(shown.window.x + shown.left + x, shown.window.y + shown.top + y);
+        else
+            m_display->MoveTo(shown.window.x + shown.left + 40, std::max(shown.window.y - 8, 0));
+    }
+
+    // Waits until the window has that size and shows the title and the
+    // logo centred and still for a short span (the screen's fade-in over),
+    // and answers them: the picture the program draws at that size.
+    void TakePicture(int width, int height, Picture *picture, const std::string &name)
+    {
+        ASSERT_NO_FATAL_FAILURE(ParkPointer(width, height));
+        Shown shown;
+        Picture first;
+        double since = -1;
+        ASSERT_TRUE(WaitUntil([&] {
+            if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
+                return false;
+            *picture = Measure(shown);
+            if (!Centred(*picture)) {
+                since = -1;
+                return false;
+            }
+            const double now =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            if (since < 0 || !Alike(picture->title, first.title, 1, 0) || !Alike(picture->logo, first.logo, 1, 0)) {
+                first = *picture;
+                since = now;
+                return false;
+            }
+            return now - since >= SHORT_STILL_SECONDS;
+        })) << name << ": no still picture at " << width << " x " << height;
+        SaveAs(name, shown.shot);
+    }
+
+    // Waits until the window has that size and shows the title and the
+    // logo where `expected` has them, as far as the screen shows the
+    // window.
+    void ExpectPicture(const Picture &expected, int width, int height, const std::string &name)
+    {
+        ASSERT_NO_FATAL_FAILURE(ParkPointer(width, height));
+        Shown shown;
+        Picture seen;
+        const bool right = WaitUntil([&] {
+            if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
+                return false;
+            seen = Measure(shown);
+            return Matches(seen, expected, ShownUnits(shown));
+        });
+        SaveAs(name, shown.shot);
+        EXPECT_TRUE(right) << name << ": the window at " << shown.window.width << " x " << shown.window.height
+                           << " shows " << seen << " where " << expected << " is right (game units of the window; "
+                           << ShownUnits(shown) << " of it shown)";
+    }
+
+    // Moves the pointer to a point of the window (game units) over dark
+    // ground, and waits until the game's cursor is drawn with its tip under
+    // the pointer.
+    void ExpectCursorUnder(float x, float y, const std::string &name)
+    {
+        Shown shown;
+        ASSERT_TRUE(Read(&shown));
+        int px = 0, py = 0;
+        ASSERT_TRUE(ShotPoint(shown, x, y, &px, &py)) << name << ": the point is not on the screen";
+        const int screen_x = shown.window.x + shown.left + px, screen_y = shown.window.y + shown.top + py;
+        m_display->MoveTo(screen_x, screen_y);
+        Box cursor;
+        const bool under = WaitUntil([&] {
+            if (!Read(&shown))
+                return false;
+            cursor = FindCursor(shown);
+            return cursor.Found() && std::abs(cursor.left - px) <= CURSOR_SLACK &&
+                   std::abs(cursor.top - py) <= CURSOR_SLACK;
+        });
+        SaveAs(name, shown.shot);
+        EXPECT_TRUE(under) << name << ": the pointer at (" << px << ", " << py << ") of the part shown, the cursor "
+                           << (cursor.Found() ? "drawn at " : "not drawn") << (cursor.Found() ? cursor : Box())
+                           << " (pixels)";
+    }
+
+    // Clicks the middle of a rectangle of the part shown.
+    void ClickIn(const Shown &shown, const Box &box)
+    {
+        m_display->Click(shown.window.x + shown.left + static_cast<int>((box.left + box.right) / 2),
+                         shown.window.y + shown.top + static_cast<int>((box.top + box.bottom) / 2));
+    }
+
+    // A click on New Player where it is drawn opens the New Player screen.
+    void ExpectNewPlayerPressed(const std::string &name)
+    {
+        Shown shown;
+        Box button;
+        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && (button = FindButton(shown, false)).Found(); }))
+            << name << ": New Player is not drawn";
+        ClickIn(shown, button);
+        const bool opened = WaitUntil([&] {
+            return Read(&shown) && NewPlayerShown(shown);
+        });
+        SaveAs(name, shown.shot);
+        EXPECT_TRUE(opened) << name << ": a click on New Player at " << button << " (pixels) did not open its screen";
+    }
+
+    // A click on the dark ground left of Exit Game, a button's width from
+    // it, does nothing; then New Player, pressed where it is drawn, opens
+    // its screen (so the first click, taken before, did not end the game).
+    void ExpectClicksToLand(const std::string &name)
+    {
+        Shown shown;
+        Box exit;
+        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && (exit = FindButton(shown, true)).Found(); }))
+            << name << ": Exit Game is not drawn";
+        ClickIn(shown, {exit.left - exit.Width(), exit.top, exit.left - 1, exit.bottom});
+        ASSERT_NO_FATAL_FAILURE(ExpectNewPlayerPressed(name));
+    }
+
+    // Drags the window by its title bar, as a player would, until its
+    // client area's left edge lies 64 pixels right of `x`.
+    void DragWindowRightOf(int x)
+    {
+        XWindowRect window;
+        ASSERT_TRUE(m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height));
+        const int grab_x = window.x + window.width / 2, grab_y = window.y - 8;
+        const int distance = x + 64 - window.x;
+        m_display->MoveTo(grab_x, grab_y);
+        m_display->Button(1, true);
+        for (int step = 1; step <= 8; step++)
+            m_display->MoveTo(grab_x + distance * step / 8, grab_y);
+        m_display->Button(1, false);
+        ASSERT_TRUE(WaitUntil([&] {
+            return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) && window.x > x;
+        })) << "the window was not dragged";
+    }
+
+    // The window maximised by the window manager, as its frame's button
+    // does; answers the size it takes.
+    void Maximise(int monitor_width, int *width, int *height)
+    {
+        ASSERT_TRUE(MaximiseWindow(m_display->Name(), m_window, true));
+        XWindowRect window;
+        ASSERT_TRUE(WaitUntil([&] {
+            return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) &&
+                   window.width == monitor_width;
+        })) << "the window was not maximised";
+        *width = window.width;
+        *height = window.height;
+    }
+
+    // The picture of a window maximised on a single screen the size of the
+    // larger monitor, by a program started there; the program ends after.
+    void TakeSingleScreenPicture(Picture *picture, int *width, int *height)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWindowed(CLIENT_WIDTH, CLIENT_HEIGHT));
+        ASSERT_NO_FATAL_FAILURE(Maximise(OUTSIDE.width, width, height));
+        ASSERT_NO_FATAL_FAILURE(TakePicture(*width, *height, picture, "MonitorsSingleScreen"));
+        ASSERT_EQ(StopProgram(), 0);
+    }
+
+    static void SaveAs(const std::string &name, const Screen &shot)
+    {
+        EXPECT_TRUE(XDisplay::SavePng(std::string(HW_SCREENSHOT_DIR) + "/" + name + ".png", shot)) << name;
+    }
+
+    std::unique_ptr<WindowManager> m_manager;
+    unsigned long m_window = 0;
+};
+
+TEST_F(MonitorsE2eTest, OnTheLargerMonitorTheMaximisedWindowDrawsAsOnAScreenOfItsSizeAndAnswersUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({OUTSIDE}));
+    Picture single;
+    int width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(TakeSingleScreenPicture(&single, &width, &height));
+
+    ASSERT_TRUE(m_display->SetMonitors({LAPTOP, OUTSIDE})) << m_display->Error();
+    ASSERT_NO_FATAL_FAILURE(StartWindowed(CLIENT_WIDTH, CLIENT_HEIGHT));
+    ASSERT_NO_FATAL_FAILURE(DragWindowRightOf(LAPTOP.width));
+    int maximised_width = 0, maximised_height = 0;
+    ASSERT_NO_FATAL_FAILURE(Maximise(OUTSIDE.width, &maximised_width, &maximised_height));
+    ASSERT_EQ(maximised_height, height);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture(single, width, height, "MonitorsSecondMonitor"));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, "MonitorsSecondMonitorCursor"));
+    ASSERT_NO_FATAL_FAILURE(ExpectClicksToLand("MonitorsSecondMonitorNewPlayer"));
+}
+
+// The window's device keeps a back buffer no larger than the screen; its
+// frame, laid out for that buffer, is stretched over the window, and the
+// pointer is taken through the same stretch.
+TEST_F(MonitorsE2eTest, AWindowLargerThanItsScreenDrawsAsANormalOneAndAnswersUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP}));
+    ASSERT_NO_FATAL_FAILURE(StartWindowed(CLIENT_WIDTH, CLIENT_HEIGHT));
+    Picture normal;
+    ASSERT_NO_FATAL_FAILURE(TakePicture(CLIENT_WIDTH, CLIENT_HEIGHT, &normal, "MonitorsNormalWindow"));
+
+    ASSERT_TRUE(ResizeClientWindow(m_display->Name(), m_window, LARGER_WIDTH, LARGER_HEIGHT));
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture(normal, LARGER_WIDTH, LARGER_HEIGHT, "MonitorsLargerThanTheScreen"));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, "MonitorsLargerThanTheScreenCursor"));
+
+    // Moved up by another program, it shows its lower part, with New Player.
+    ASSERT_TRUE(m_display->MoveLargestWindow(0, LAPTOP.height - LARGER_HEIGHT));
+    ASSERT_TRUE(WaitUntil([&] {
+        Shown shown;
+        return Read(&shown) && shown.top > 0 && FindButton(shown, false).Found();
+    })) << "the window's lower part is not shown";
+    ASSERT_NO_FATAL_FAILURE(ExpectNewPlayerPressed("MonitorsLargerThanTheScreenNewPlayer"));
+}
+
+// A desktop made larger while the program runs (a monitor's mode changed,
+// as the desktop's display settings change it) is taken at the next change
+// of the window's size.
+TEST_F(MonitorsE2eTest, AScreenThatGrewWhileTheProgramRanIsTakenWhenTheWindowIsMaximised)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({OUTSIDE}));
+    Picture single;
+    int width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(TakeSingleScreenPicture(&single, &width, &height));
+
+    ASSERT_TRUE(m_display->SetMonitors({SMALL})) << m_display->Error();
+    ASSERT_NO_FATAL_FAILURE(StartWindowed(800, 600));
+    ASSERT_TRUE(m_display->SetMonitors({OUTSIDE})) << m_display->Error();
+    int maximised_width = 0, maximised_height = 0;
+    ASSERT_NO_FATAL_FAILURE(Maximise(OUTSIDE.width, &maximised_width, &maximised_height));
+    ASSERT_EQ(maximised_height, height);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture(single, width, height, "MonitorsGrownScreen"));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, "MonitorsGrownScreenCursor"));
+    ASSERT_NO_FATAL_FAILURE(ExpectClicksToLand("MonitorsGrownScreenNewPlayer"));
+}
+
+} // namespace
