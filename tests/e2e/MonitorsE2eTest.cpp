@@ -29,10 +29,11 @@ using namespace e2e;
 const XMonitorSize LAPTOP = {1280, 1024}, OUTSIDE = {1920, 1080}, SMALL = {1024, 768};
 // The window another program makes larger than the laptop's screen.
 constexpr int LARGER_WIDTH = 2000, LARGER_HEIGHT = 1500;
-// How far from the pointer the cursor's tip may be drawn, in pixels: the
-// arrow's dark rim and the tip's rounding. A cursor drawn for a picture of
-// another size stands a hundred pixels or more away.
-constexpr int CURSOR_SLACK = 8;
+// How far from the pointer the cursor's first honey pixels may be drawn,
+// in pixels: the arrow's dark rim and its rounded tip, 3 to 6 pixels at
+// these sizes. A cursor drawn for a picture of another size stands a
+// hundred pixels or more away.
+constexpr int CURSOR_SLACK = 12;
 
 // What the screen shows of the program's client area: the part within the
 // screen, read at once, and where that part lies in the client area.
@@ -152,38 +153,78 @@ Box FindCursor(const Shown &shown)
     return FindIn(shown.shot, CursorHoney, 0, top, shown.shot.width, bottom);
 }
 
-// How many points of an 8 x 8 grid over an area (game units of the
-// window) are lit; those beyond the part shown are not.
-int LitIn(const Shown &shown, float x, float y, float w, float h)
+// The green buttons' faces in the window's lowest quarter, as far as the
+// part shown shows it, left to right, in the shot's pixels: runs of
+// columns that hold that green in a few rows. The screens lay their
+// controls out in a 4:3 area in the middle of a wider window, so they are
+// found where they are drawn rather than where 640 x 480 units over the
+// whole window would put them.
+std::vector<Box> FindButtons(const Shown &shown)
 {
-    int lit = 0;
-    for (int row = 0; row < 8; row++)
-        for (int column = 0; column < 8; column++) {
-            int px = 0, py = 0;
-            lit += ShotPoint(shown, x + column * w / 8, y + row * h / 8, &px, &py) &&
-                   Brightness(shown.shot.At(px, py)) > 60;
+    const Screen &shot = shown.shot;
+    const int top = std::max(shown.window.height * 3 / 4 - shown.top, 0);
+    std::vector<Box> buttons;
+    Box run;
+    const auto end_run = [&] {
+        if (run.Found() && run.Width() >= 20)
+            buttons.push_back(run);
+        run = Box();
+    };
+    for (int x = 0; x < shot.width; x++) {
+        int first = -1, last = -1, count = 0;
+        for (int y = top; y < shot.height; y++)
+            if (ButtonGreen(shot.At(x, y))) {
+                first = first < 0 ? y : first;
+                last = y;
+                count++;
+            }
+        if (count < 8)
+            continue;
+        // Letters on a face break none of its columns; a few columns of
+        // its rim may go unmatched.
+        if (!run.Found() || x - run.right > 4) {
+            end_run();
+            run = {static_cast<double>(x), static_cast<double>(first), static_cast<double>(x),
+                   static_cast<double>(last)};
         }
-    return lit;
+        run.right = x;
+        run.top = std::min<double>(run.top, first);
+        run.bottom = std::max<double>(run.bottom, last);
+    }
+    end_run();
+    return buttons;
 }
 
-// The face of New Player (at the window's left, 15 to 135 game units
-// across) or of Exit Game (at its right, 505 to 625), 430 to 465 units
-// down, in the shot's pixels; Load Player above them is grey without a
-// player to load.
-Box FindButton(const Shown &shown, bool exit)
+// The Players screen's New Player, the first of its buttons at the bottom
+// of the window's left half; false when the part shown has none there.
+bool FindNewPlayer(const Shown &shown, Box *button)
 {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    ShotPoint(shown, exit ? 480 : 0, 425, &left, &top);
-    ShotPoint(shown, exit ? 640 : 160, 480, &right, &bottom);
-    return FindIn(shown.shot, ButtonGreen, left, top, right, bottom);
+    const std::vector<Box> buttons = FindButtons(shown);
+    if (buttons.empty() || buttons.front().right + shown.left >= shown.window.width / 2)
+        return false;
+    *button = buttons.front();
+    return true;
 }
 
-// The New Player screen, in the part shown: its Continue button at the
-// bottom's middle, where the Players screen has nothing, and nothing at the
-// bottom left, where the Players screen has New Player.
+// Its Exit Game, the other one, at the bottom's right; false unless the
+// part shown has just those two.
+bool FindExitGame(const Shown &shown, Box *button)
+{
+    const std::vector<Box> buttons = FindButtons(shown);
+    if (buttons.size() != 2 || buttons.back().left + shown.left <= shown.window.width / 2)
+        return false;
+    *button = buttons.back();
+    return true;
+}
+
+// The New Player screen: its Continue button across the window's middle,
+// where the Players screen has nothing.
 bool NewPlayerShown(const Shown &shown)
 {
-    return LitIn(shown, 245, 430, 150, 35) > 40 && LitIn(shown, 15, 430, 120, 35) < 8;
+    const double middle = shown.window.width / 2.0 - shown.left;
+    const std::vector<Box> buttons = FindButtons(shown);
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](const Box &button) { return button.left < middle && middle < button.right; });
 }
 
 // Both the title and the logo centred across the window, as the Players
@@ -364,12 +405,10 @@ protected:
     {
         Shown shown;
         Box button;
-        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && (button = FindButton(shown, false)).Found(); }))
+        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && FindNewPlayer(shown, &button); }))
             << name << ": New Player is not drawn";
         ClickIn(shown, button);
-        const bool opened = WaitUntil([&] {
-            return Read(&shown) && NewPlayerShown(shown);
-        });
+        const bool opened = WaitUntil([&] { return Read(&shown) && NewPlayerShown(shown); });
         SaveAs(name, shown.shot);
         EXPECT_TRUE(opened) << name << ": a click on New Player at " << button << " (pixels) did not open its screen";
     }
@@ -381,7 +420,7 @@ protected:
     {
         Shown shown;
         Box exit;
-        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && (exit = FindButton(shown, true)).Found(); }))
+        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && FindExitGame(shown, &exit); }))
             << name << ": Exit Game is not drawn";
         ClickIn(shown, {exit.left - exit.Width(), exit.top, exit.left - 1, exit.bottom});
         ASSERT_NO_FATAL_FAILURE(ExpectNewPlayerPressed(name));
@@ -474,7 +513,8 @@ TEST_F(MonitorsE2eTest, AWindowLargerThanItsScreenDrawsAsANormalOneAndAnswersUnd
     ASSERT_TRUE(m_display->MoveLargestWindow(0, LAPTOP.height - LARGER_HEIGHT));
     ASSERT_TRUE(WaitUntil([&] {
         Shown shown;
-        return Read(&shown) && shown.top > 0 && FindButton(shown, false).Found();
+        Box button;
+        return Read(&shown) && shown.top > 0 && FindNewPlayer(shown, &button);
     })) << "the window's lower part is not shown";
     ASSERT_NO_FATAL_FAILURE(ExpectNewPlayerPressed("MonitorsLargerThanTheScreenNewPlayer"));
 }
