@@ -218,13 +218,15 @@ bool FindExitGame(const Shown &shown, Box *button)
 }
 
 // The New Player screen: its Continue button across the window's middle,
-// where the Players screen has nothing.
+// where the Players screen has nothing, and no button in the bottom's left
+// half, where the Players screen has New Player.
 bool NewPlayerShown(const Shown &shown)
 {
     const double middle = shown.window.width / 2.0 - shown.left;
     const std::vector<Box> buttons = FindButtons(shown);
     return std::any_of(buttons.begin(), buttons.end(),
-                       [&](const Box &button) { return button.left < middle && middle < button.right; });
+                       [&](const Box &button) { return button.left < middle && middle < button.right; }) &&
+           std::none_of(buttons.begin(), buttons.end(), [&](const Box &button) { return button.right < middle; });
 }
 
 // Both the title and the logo centred across the window, as the Players
