@@ -638,14 +638,21 @@ float DXUTScoreSettingsCombo(const _DxutEnumDeviceSettingsCombo *combo, const _D
     return score;
 }
 
-// A window is no larger than the desktop; full screen takes the display
-// mode nearest the size, or the size itself when the format has no mode.
-void DXUTPickResolution(const _DxutEnumDeviceSettingsCombo *combo, UINT *width, UINT *height)
+// A window is no larger than the desktop of the monitor it is on, read as
+// the desktop is now (another monitor, or a screen resized since the
+// start, has a size of its own); without the window, no larger than the
+// adapter's desktop. Full screen takes the display mode nearest the size,
+// or the size itself when the format has no mode.
+void DXUTPickResolution(const _DxutEnumDeviceSettingsCombo *combo, HWND window, UINT *width, UINT *height)
 {
     _DxutEnumAdapterInfo *adapter = combo->m_adapter_info;
     if (combo->m_windowed) {
+        MONITORINFO monitor = {sizeof(MONITORINFO), {0, 0, 0, 0}};
         DEVMODEA desktop;
-        if (EnumDisplaySettingsA(adapter->m_identifier.DeviceName, ENUM_REGISTRY_SETTINGS, &desktop)) {
+        if (window && GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            *width = std::min<UINT>(*width, static_cast<UINT>(monitor.rcMonitor.right - monitor.rcMonitor.left));
+            *height = std::min<UINT>(*height, static_cast<UINT>(monitor.rcMonitor.bottom - monitor.rcMonitor.top));
+        } else if (EnumDisplaySettingsA(adapter->m_identifier.DeviceName, ENUM_REGISTRY_SETTINGS, &desktop)) {
             *width = std::min<UINT>(*width, desktop.dmPelsWidth);
             *height = std::min<UINT>(*height, desktop.dmPelsHeight);
         }
@@ -814,7 +821,7 @@ void DXUTMakeSettingsFromCombo(const _DxutEnumDeviceSettingsCombo *combo, const 
             pp.BackBufferWidth = desktop.Width;
             pp.BackBufferHeight = desktop.Height;
         }
-        DXUTPickResolution(combo, &pp.BackBufferWidth, &pp.BackBufferHeight);
+        DXUTPickResolution(combo, want.hDeviceWindow, &pp.BackBufferWidth, &pp.BackBufferHeight);
     }
 
     if (options->m_back_buffer_count == DXUT_MATCH_PRESERVE)

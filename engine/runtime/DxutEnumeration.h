@@ -153,8 +153,9 @@ int DxutEnumerationFormatDepthBits(D3DFORMAT format);
 int DxutEnumerationFormatStencilBits(D3DFORMAT format);
 
 // Valid settings into *out from the combination nearest *in, as the match
-// options say (null: all ignore); out and in may be the same. E_FAIL for bad
-// arguments or an enumeration not done, DXUT_ERR_NO_COMPATIBLE_DEVICE when
-// nothing fits.
+// options say (null: all ignore); out and in may be the same. A window's
+// size is kept within the monitor of in's device window, when it names one
+// (the output names none). E_FAIL for bad arguments or an enumeration not
+// done, DXUT_ERR_NO_COMPATIBLE_DEVICE when nothing fits.
 HRESULT DXUTFindValidDeviceSettings(_DXUTDeviceSettings *out, const _DXUTDeviceSettings *in,
                                     const _DXUTMatchOptions *match_options);

@@ -50,6 +50,13 @@ void ReleaseSyncSurfaces()
         }
 }
 
+// value x to / from, in 64 bits: a point far outside a huge window must not
+// overflow.
+int Rescale(int value, int to, int from)
+{
+    return static_cast<int>(static_cast<long long>(value) * to / from);
+}
+
 } // namespace
 
 bool EngDeviceDX9LoadD3D9()
@@ -106,7 +113,7 @@ D3DPRESENT_PARAMETERS *DXUTApplyWindowMultisample(D3DPRESENT_PARAMETERS *paramet
 
 EngDeviceDX9::EngDeviceDX9(EngDevice *owner)
     : m_owner(owner), m_window_handle(nullptr), m_d3d_ready(0), m_lost(0), m_lost_time(0.0), m_settings(nullptr),
-      m_back_buffer_desc(), m_caps()
+      m_back_buffer_desc(), m_shown_width(0), m_shown_height(0), m_caps()
 {
     EngWindow *window = owner ? owner->GetWindow() : nullptr;
     m_window_handle = window ? window->GetWindowHandle() : nullptr;
@@ -181,6 +188,8 @@ bool EngDeviceDX9::SetupCreate(char windowed, int width, int height, int bits, i
     wanted.pp.Windowed = windowed;
     wanted.pp.BackBufferWidth = static_cast<UINT>(width);
     wanted.pp.BackBufferHeight = static_cast<UINT>(height);
+    // A window's size is kept within the monitor the window is on.
+    wanted.pp.hDeviceWindow = m_window_handle;
     DXUTApplyWindowMultisample(&wanted.pp);
     bool full_screen_depth = !windowed && bits > 0;
     if (full_screen_depth && bits == 32)
@@ -266,6 +275,13 @@ bool EngDeviceDX9::DoChangeDevice(const _DXUTDeviceSettings *settings)
         EngUtilsDX9_CheckResult("DXUTChangeDevice", "SetRenderState(MS-Off)",
                                 eng_d3d_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE));
 
+    // The client area the back buffer is shown over from now on.
+    RECT client;
+    if (pp->Windowed && GetClientRect(m_window_handle, &client)) {
+        m_shown_width = client.right - client.left;
+        m_shown_height = client.bottom - client.top;
+    }
+
     eng_d3d_back_buffer_format = pp->BackBufferFormat;
     EngWindow *window = m_owner ? m_owner->GetWindow() : nullptr;
     // The refresh rate, set to 0 above, keeps the one the measures have.
@@ -284,6 +300,27 @@ bool EngDeviceDX9::DoChangeDevice(const _DXUTDeviceSettings *settings)
         return false;
     }
     return true;
+}
+
+bool EngDeviceDX9::KnowsShownSize() const
+{
+    return m_shown_width > 0 && m_shown_height > 0 && m_back_buffer_desc.Width > 0 && m_back_buffer_desc.Height > 0;
+}
+
+void EngDeviceDX9::ClientToBackBuffer(int *x, int *y) const
+{
+    if (!KnowsShownSize())
+        return;
+    *x = Rescale(*x, static_cast<int>(m_back_buffer_desc.Width), m_shown_width);
+    *y = Rescale(*y, static_cast<int>(m_back_buffer_desc.Height), m_shown_height);
+}
+
+void EngDeviceDX9::BackBufferToClient(int *x, int *y) const
+{
+    if (!KnowsShownSize())
+        return;
+    *x = Rescale(*x, m_shown_width, static_cast<int>(m_back_buffer_desc.Width));
+    *y = Rescale(*y, m_shown_height, static_cast<int>(m_back_buffer_desc.Height));
 }
 
 bool EngDeviceDX9::Init3DEnvironment()
@@ -325,6 +362,7 @@ void EngDeviceDX9::Cleanup3DEnvironment(char free_settings)
         DebugError("EngDeviceDX9::Cleanup3DEnvironment", "Graphics objects not released [%d]", static_cast<int>(left));
     eng_d3d_device = nullptr;
     std::memset(&m_back_buffer_desc, 0, sizeof(m_back_buffer_desc));
+    m_shown_width = m_shown_height = 0;
     std::memset(&m_caps, 0, sizeof(m_caps));
 }
 

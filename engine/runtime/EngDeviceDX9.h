@@ -64,6 +64,14 @@ public:
     char IsLost() const { return m_lost; }
     double GetLostTime() const { return m_lost_time; }
 
+    // A window larger than its monitor has a smaller back buffer, and each
+    // frame is shown stretched over the client area the device was made
+    // for. These turn a point of that client area into the back buffer's
+    // pixel shown there (what the frame is laid out in), and back. Without
+    // a stretch, the point stays as it is.
+    void ClientToBackBuffer(int *x, int *y) const;
+    void BackBufferToClient(int *x, int *y) const;
+
     // Render state (EngDeviceDX9RenderState.cpp).
     void SetDefaults();
     void ResetStateFlags();
@@ -154,6 +162,10 @@ public:
 
 private:
     void SetScissor(int left, int top, int right, int bottom);
+    // A window's device, with its back buffer and the client area it is
+    // shown over.
+    bool KnowsShownSize() const;
+    bool GetClientInBackBuffer(HWND window, RECT *client) const;
     // Cuts a viewport that starts on the back buffer to the back buffer.
     D3DVIEWPORT9 ClampToBackBuffer(D3DVIEWPORT9 viewport) const;
 
@@ -164,6 +176,10 @@ private:
     double m_lost_time;
     _DXUTDeviceSettings *m_settings;
     D3DSURFACE_DESC m_back_buffer_desc;
+    // The client area a window's device was made for, over which its back
+    // buffer is shown; 0 x 0 in full screen and without a device.
+    int m_shown_width;
+    int m_shown_height;
     D3DCAPS9 m_caps;
 
     D3DVIEWPORT9 m_full_screen_viewport;

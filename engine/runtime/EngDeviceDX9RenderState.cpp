@@ -173,12 +173,25 @@ void EngDeviceDX9::ApplyDefaultStates()
 
 // Viewport.
 
+// The window's client area in back-buffer pixels: the client area itself,
+// unless the back buffer is stretched over it (a window larger than its
+// monitor).
+bool EngDeviceDX9::GetClientInBackBuffer(HWND window, RECT *client) const
+{
+    if (!window || !GetClientRect(window, client))
+        return false;
+    int left = client->left, top = client->top, right = client->right, bottom = client->bottom;
+    ClientToBackBuffer(&left, &top);
+    ClientToBackBuffer(&right, &bottom);
+    *client = {left, top, right, bottom};
+    return true;
+}
+
 void EngDeviceDX9::ComputeFullScreenViewport()
 {
     D3DVIEWPORT9 viewport = {0, 0, 640, 480, 0.0f, 1.0f};
     RECT client;
-    if (eng_main_window && eng_main_window->GetWindowHandle() && eng_screen_windowed &&
-        GetClientRect(eng_main_window->GetWindowHandle(), &client)) {
+    if (eng_main_window && eng_screen_windowed && GetClientInBackBuffer(eng_main_window->GetWindowHandle(), &client)) {
         viewport.X = static_cast<DWORD>(client.left);
         viewport.Y = static_cast<DWORD>(client.top);
         viewport.Width = static_cast<DWORD>(client.right - client.left);
@@ -224,8 +237,8 @@ void EngDeviceDX9::SetViewportToSize(int x, int y, int w, int h)
         return;
     RECT client;
     // The back buffer's pixels as the window's client area shows them.
-    if (eng_screen_windowed && m_window_handle && eng_screen_width > 0 && eng_screen_height > 0 &&
-        GetClientRect(m_window_handle, &client)) {
+    if (eng_screen_windowed && eng_screen_width > 0 && eng_screen_height > 0 &&
+        GetClientInBackBuffer(m_window_handle, &client)) {
         w = ScaleToClient(w, client.right - client.left, eng_screen_width);
         h = ScaleToClient(h, client.bottom - client.top, eng_screen_height);
     }

@@ -33,6 +33,16 @@ char KeyState(int virtual_key)
     return (GetAsyncKeyState(virtual_key) & 0x8000) ? KEY_DOWN : KEY_UP;
 }
 
+// A point of the client area as the frame shown there has it laid out: a
+// frame stretched over a window larger than its monitor puts the pixel
+// under the pointer elsewhere on its back buffer.
+POINT ClientToLayout(int x, int y)
+{
+    if (eng_device_dx9)
+        eng_device_dx9->ClientToBackBuffer(&x, &y);
+    return {x, y};
+}
+
 } // namespace
 
 LRESULT EngWindowProc_PC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -121,9 +131,11 @@ LRESULT EngWindow::WindowProc_PC(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
         }
         break;
 
-    case WM_MOUSEMOVE:
-        HandleMouseMove_PC(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    case WM_MOUSEMOVE: {
+        const POINT at = ClientToLayout(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        HandleMouseMove_PC(at.x, at.y);
         return 1;
+    }
 
     case WM_LBUTTONDOWN:
         eng_main_key_states[VK_LBUTTON] = KEY_DOWN;
@@ -293,7 +305,8 @@ void EngWindow::PollMouseOutsideWindow_PC()
         return;
     m_mouse.last_x = cursor.x;
     m_mouse.last_y = cursor.y;
-    InputEvent(1, static_cast<float>(cursor.x), static_cast<float>(cursor.y));
+    const POINT at = ClientToLayout(cursor.x, cursor.y);
+    InputEvent(1, static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
 char EngWindow::WasLeftButtonReleasedOutside_PC()
@@ -310,6 +323,7 @@ char EngWindow::GetMousePos(int *x, int *y)
         return 0;
     if (eng_screen_windowed && !ScreenToClient(m_hwnd, &cursor))
         return 0;
+    cursor = ClientToLayout(cursor.x, cursor.y);
     if (x)
         *x = cursor.x;
     if (y)
@@ -321,9 +335,13 @@ void EngWindow::SetMousePos(float x, float y)
 {
     if (!m_hwnd)
         return;
-    // The point of the client area, whatever frame the window has.
-    POINT cursor = {static_cast<LONG>(x * static_cast<float>(eng_screen_width) / 640.0f),
-                    static_cast<LONG>(y * static_cast<float>(eng_screen_height) / 480.0f)};
+    // The point of the client area, whatever frame the window has, where
+    // the frame shows that place.
+    int client_x = static_cast<int>(x * static_cast<float>(eng_screen_width) / 640.0f);
+    int client_y = static_cast<int>(y * static_cast<float>(eng_screen_height) / 480.0f);
+    if (eng_device_dx9)
+        eng_device_dx9->BackBufferToClient(&client_x, &client_y);
+    POINT cursor = {client_x, client_y};
     if (ClientToScreen(m_hwnd, &cursor))
         SetCursorPos(cursor.x, cursor.y);
 }

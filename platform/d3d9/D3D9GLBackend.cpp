@@ -266,6 +266,11 @@ D3D9GLBackend *D3D9GLBackend::Create(HWND window, const D3DPRESENT_PARAMETERS *p
     }
     backend->m_in_window = backend->WindowServes(parameters->BackBufferFormat);
     glBindFramebuffer(GL_FRAMEBUFFER, backend->m_in_window ? 0 : backend->m_framebuffer);
+    // A new back buffer starts black. The window's own still holds the last
+    // frame of the device before, kept at its bottom left when the window
+    // shrank, which a frame presented before it draws anything would show.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -1,11 +1,15 @@
 #include "platform/win32/Win32Display.h"
 #include "platform/win32/Win32Headless.h"
+#include "platform/win32/Win32WindowInternal.h"
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -32,7 +36,78 @@ void FillMode(DEVMODEA *mode, int width, int height, int bits, int refresh_rate)
     mode->dmDisplayFrequency = static_cast<DWORD>(refresh_rate);
 }
 
+// The desktop's monitors now, the primary first. Headless, one a display,
+// side by side from the left in the displays' order.
+std::vector<RECT> Monitors()
+{
+    std::vector<RECT> monitors;
+    if (!PlatformIsHeadless()) {
+        PlatformGetMonitors(&monitors);
+        return monitors;
+    }
+    LONG left = 0;
+    for (int display = 0; display < PlatformHeadlessGetDisplayCount(); display++) {
+        const PlatformHeadlessMode *desktop = PlatformHeadlessGetDesktopMode(display);
+        monitors.push_back({left, 0, left + desktop->width, desktop->height});
+        left += desktop->width;
+    }
+    return monitors;
+}
+
+// How far apart two rectangles lie (0 when they touch or overlap), and how
+// much of them they share.
+int64_t Gap(const RECT &a, const RECT &b)
+{
+    const int64_t x = std::max<int64_t>({0, int64_t{a.left} - b.right, int64_t{b.left} - a.right});
+    const int64_t y = std::max<int64_t>({0, int64_t{a.top} - b.bottom, int64_t{b.top} - a.bottom});
+    return x * x + y * y;
+}
+
+int64_t Overlap(const RECT &a, const RECT &b)
+{
+    const int64_t width = int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
+    const int64_t height = int64_t{std::min(a.bottom, b.bottom)} - std::max(a.top, b.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+HMONITOR MonitorHandle(size_t index)
+{
+    return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(index + 1));
+}
+
 } // namespace
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)
+{
+    const std::vector<RECT> monitors = Monitors();
+    RECT window;
+    if (monitors.empty() || !GetWindowRect(hwnd, &window))
+        return nullptr;
+    size_t most = 0, nearest = 0;
+    for (size_t i = 1; i < monitors.size(); i++) {
+        if (Overlap(window, monitors[i]) > Overlap(window, monitors[most]))
+            most = i;
+        if (Gap(window, monitors[i]) < Gap(window, monitors[nearest]))
+            nearest = i;
+    }
+    if (Overlap(window, monitors[most]) > 0)
+        return MonitorHandle(most);
+    if (flags == MONITOR_DEFAULTTOPRIMARY)
+        return MonitorHandle(0);
+    return flags == MONITOR_DEFAULTTONEAREST ? MonitorHandle(nearest) : nullptr;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO *info)
+{
+    if (!monitor || !info || info->cbSize != sizeof(MONITORINFO))
+        return FALSE;
+    const std::vector<RECT> monitors = Monitors();
+    const size_t index = reinterpret_cast<uintptr_t>(monitor) - 1;
+    if (index >= monitors.size())
+        return FALSE;
+    info->rcMonitor = monitors[index];
+    return TRUE;
+}
 
 void PlatformGetDisplayDeviceName(int display, char *name, int size)
 {

@@ -52,6 +52,9 @@ void PlatformBlackenNewAreas(SDL_Window *window);
 // the window's own buffer at; SDL learns it only from the events read so
 // far. SDL's size for a window on another display.
 void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height);
+// The desktop's monitors as the X server has them now, the primary first,
+// in desktop pixels; false without a window on X.
+bool PlatformGetMonitors(std::vector<RECT> *monitors);
 // The window's X window; 0 for a headless window or another display.
 unsigned long PlatformGetXWindow(HWND hwnd);
 // The X server has the keyboard's focus on the window now (what the

@@ -47,16 +47,6 @@ bool BlackBeyond(const Screen &shot, int width, int height)
     return true;
 }
 
-// The part of a rectangle within the top left `width` x `height`; none when
-// it lies wholly beyond (a window that shrank keeps its frame's corner).
-Box Clip(const Box &box, int width, int height)
-{
-    Box clipped = box;
-    clipped.right = std::min<double>(box.right, width - 1);
-    clipped.bottom = std::min<double>(box.bottom, height - 1);
-    return clipped.bottom >= clipped.top ? clipped : Box();
-}
-
 // What a shot shows of the title and the logo.
 enum class Verdict {
     NONE,  // neither (a black frame, or a switch's fade)
@@ -139,12 +129,14 @@ protected:
         // the window grew.
         const int kept_width = std::min(width, last.shot.width);
         const int kept_height = std::min(height, last.shot.height * 3 / 4);
-        const auto held = [&](bool (*colour)(uint32_t), const Box &then) {
+        // Each is measured on the part both shots show alike: a picture cut
+        // to a sliver there is as absent from one as from the other.
+        const auto held = [&](bool (*colour)(uint32_t)) {
             const Box now = FindColour(frame.shot, colour, kept_width, kept_height);
-            const Box kept = Clip(then, kept_width, kept_height);
+            const Box kept = FindColour(last.shot, colour, kept_width, kept_height);
             return kept.Found() ? Alike(now, kept, 3, 0.03) : !now.Found();
         };
-        if (held(TitleOrange, last.title) && held(LogoGreen, last.logo) &&
+        if (held(TitleOrange) && held(LogoGreen) &&
             BlackBeyond(frame.shot, last.shot.width, last.shot.height))
             return Verdict::HELD;
         return Verdict::WRONG;

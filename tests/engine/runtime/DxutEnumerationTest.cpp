@@ -174,6 +174,61 @@ TEST_F(DxutEnumerationTest, TheEnginesWantsGetTheNearestSizeAndFormat)
     }
 }
 
+// A window is kept within the monitor it is on, not the first display's
+// desktop: on a laptop's 1280 x 1024 screen with a 1920 x 1080 monitor to
+// its right, a window maximised on the monitor keeps its size. Full
+// screen still takes the first display's modes.
+TEST_F(DxutEnumerationTest, AWindowIsKeptWithinTheMonitorItIsOn)
+{
+    const PlatformHeadlessMode laptop = {1280, 1024, 32, 60}, monitor = {1920, 1080, 32, 60};
+    const PlatformHeadlessMode laptop_modes[] = {{1280, 1024, 32, 60}, {1024, 768, 32, 60}};
+    const PlatformHeadlessDisplay displays[] = {{"Laptop", laptop_modes, 2, laptop}, {"Monitor", &monitor, 1, monitor}};
+    PlatformHeadlessSetDisplays(displays, 2);
+    ASSERT_EQ(Enumerate(), S_OK);
+    WNDCLASSA window_class = {0, DefWindowProcA, nullptr, "TestClass"};
+    ASSERT_NE(RegisterClassA(&window_class), 0);
+    auto window = [](int x, int y) {
+        return CreateWindowExA(0, "TestClass", "Test", WS_POPUP | WS_VISIBLE, x, y, 800, 600, nullptr, nullptr,
+                               nullptr, nullptr);
+    };
+    HWND on_laptop = window(100, 100), on_monitor = window(1400, 100);
+    struct Case {
+        const char *name;
+        HWND window;
+        bool windowed;
+        UINT width, height, expected_width, expected_height;
+    };
+    const Case cases[] = {
+        {"maximised on the monitor", on_monitor, true, 1920, 1061, 1920, 1061},
+        {"larger than the monitor", on_monitor, true, 2000, 1500, 1920, 1080},
+        {"maximised-size on the laptop's screen", on_laptop, true, 1920, 1061, 1280, 1024},
+        {"no window named: the first display's desktop", nullptr, true, 1920, 1061, 1280, 1024},
+        {"full screen: the first display's modes", on_monitor, false, 1920, 1080, 1280, 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        _DXUTMatchOptions options = EngineOptions(false);
+        _DXUTDeviceSettings settings = Wanted(c.windowed, c.width, c.height);
+        settings.pp.hDeviceWindow = c.window;
+        ASSERT_EQ(DXUTFindValidDeviceSettings(&settings, &settings, &options), S_OK);
+        EXPECT_EQ(settings.pp.BackBufferWidth, c.expected_width);
+        EXPECT_EQ(settings.pp.BackBufferHeight, c.expected_height);
+        EXPECT_EQ(settings.pp.hDeviceWindow, nullptr);
+    }
+
+    // A monitor set to another size while the program runs counts at the
+    // next search.
+    const PlatformHeadlessMode smaller = {1600, 900, 32, 60};
+    const PlatformHeadlessDisplay changed[] = {{"Laptop", laptop_modes, 2, laptop}, {"Monitor", &smaller, 1, smaller}};
+    PlatformHeadlessSetDisplays(changed, 2);
+    _DXUTMatchOptions options = EngineOptions(false);
+    _DXUTDeviceSettings settings = Wanted(true, 1920, 1061);
+    settings.pp.hDeviceWindow = on_monitor;
+    ASSERT_EQ(DXUTFindValidDeviceSettings(&settings, &settings, &options), S_OK);
+    EXPECT_EQ(settings.pp.BackBufferWidth, 1600u);
+    EXPECT_EQ(settings.pp.BackBufferHeight, 900u);
+}
+
 TEST_F(DxutEnumerationTest, FullScreenTakesTheRefreshRateNearestTheTarget)
 {
     struct Case {

@@ -345,6 +345,34 @@ TEST_F(EngDeviceDX9RenderStateTest, FramesDrawnWhileAResizeSettlesKeepTheirViewp
     EXPECT_EQ(frame(), (std::vector<DWORD>{200, 1080, 900, 1280, 960}));
 }
 
+// A window larger than its monitor (2400 x 1350 on the 1920 x 1080
+// desktop) keeps a back buffer of the monitor's size, shown stretched over
+// the window: the frame is laid out on that back buffer, its viewports in
+// its pixels, never enlarged once more by the window's size.
+TEST_F(EngDeviceDX9RenderStateTest, AFrameStretchedOverAWindowLargerThanItsMonitorIsLaidOutOnItsBackBuffer)
+{
+    Open();
+    EngWindow *window = program->GetWindow();
+    PlatformHeadlessResizeWindow(window->GetWindowHandle(), 2400, 1350);
+    PumpAll(window);
+    ASSERT_EQ(eng_device_dx9->GetBackBufferDesc()->Width, 1920u);
+    ASSERT_EQ(eng_device_dx9->GetBackBufferDesc()->Height, 1080u);
+    EXPECT_EQ(eng_screen_width, 1920);
+    EXPECT_EQ(eng_screen_height, 1080);
+
+    eng_device->SetViewportToSizeRatioed(160, 120, 320, 240);
+    EXPECT_EQ(DeviceViewport().X, 480u);
+    EXPECT_EQ(DeviceViewport().Y, 270u);
+    EXPECT_EQ(DeviceViewport().Width, 960u);
+    EXPECT_EQ(DeviceViewport().Height, 540u);
+    eng_device->SetViewportFullScreen();
+    D3DVIEWPORT9 remembered;
+    eng_device->GetViewport(&remembered);
+    EXPECT_EQ(remembered.Width, 1920u);
+    EXPECT_EQ(remembered.Height, 1080u);
+    EXPECT_EQ(StoredLines(), std::vector<std::string>{});
+}
+
 TEST_F(EngDeviceDX9RenderStateTest, TheClearColourIsTruncatedPerChannel)
 {
     Open();

@@ -339,4 +339,52 @@ TEST_F(EngWindowInputTest, TheTextureCursorTakesTheSystemCursorsPlace)
                                         " :  EngWindow::TextureCursorLeavingWindowCB_PC > 0"}));
 }
 
+// A window larger than its monitor (here 2400 x 1350 on the 1920 x 1080
+// desktop) gets a back buffer no larger than the monitor, shown stretched
+// over the window: the pointer is placed on the frame where it shows,
+// 0.8 back-buffer pixels a client pixel, both ways. A window within its
+// monitor keeps its pixels as they are.
+TEST_F(EngWindowInputTest, OverAStretchedFrameThePointerIsWhereTheFrameShowsIt)
+{
+    PlatformHeadlessResizeWindow(Handle(), 2400, 1350);
+    PumpAll(window);
+    ASSERT_EQ(eng_screen_width, 1920);
+    ASSERT_EQ(eng_screen_height, 1080);
+    // Set up once the device stands: a cursor whose texture does not load
+    // gives way to the system's when a device is made.
+    ASSERT_EQ(window->SetupTextureCursor_PC("Data/1600.dat", 2, 2, 20, 20, 1, 0, 0), 1);
+    _EngWindowTextureCursor *cursor = window->GetTextureCursor_PC();
+    program->TakeInputs();
+
+    PlaceMouse(1200, 675, 0);
+    EXPECT_EQ(Send({{WM_MOUSEMOVE, 0, MAKELPARAM(1200, 675)}}), (std::vector<RecordedInput>{{1, 960, 540}}));
+    EXPECT_FLOAT_EQ(cursor->x, 320);
+    EXPECT_FLOAT_EQ(cursor->y, 240);
+    int x = 0, y = 0;
+    EXPECT_EQ(window->GetMousePos(&x, &y), 1);
+    EXPECT_EQ(x, 960);
+    EXPECT_EQ(y, 540);
+
+    // Followed outside the window while it is away.
+    Send({{WM_MOUSELEAVE, 0, 0}});
+    PlaceMouse(-120, 135, 0);
+    window->PollMouseOutsideWindow_PC();
+    EXPECT_EQ(program->TakeInputs(), (std::vector<RecordedInput>{{1, -96, 108}}));
+
+    // The virtual point (160, 120) is back-buffer pixel (480, 270), shown
+    // at client pixel (600, 337).
+    window->SetMousePos(160, 120);
+    POINT placed = {0, 0};
+    ASSERT_TRUE(GetCursorPos(&placed));
+    ASSERT_TRUE(ScreenToClient(Handle(), &placed));
+    EXPECT_EQ(placed.x, 600);
+    EXPECT_EQ(placed.y, 337);
+
+    // Within the monitor again, the frame is not stretched.
+    PlatformHeadlessResizeWindow(Handle(), 1600, 900);
+    PumpAll(window);
+    program->TakeInputs();
+    EXPECT_EQ(Send({{WM_MOUSEMOVE, 0, MAKELPARAM(800, 450)}}), (std::vector<RecordedInput>{{1, 800, 450}}));
+}
+
 } // namespace
