@@ -106,15 +106,15 @@ bool Matches(const Picture &seen, const Picture &expected, const Box &shown_unit
     return alike(seen.title, expected.title) && alike(seen.logo, expected.logo);
 }
 
-// The game's cursor: a honey arrow with a dark rim. The title's orange is
-// redder, the logo's sparks are yellower.
+// The game's cursor: a honey arrow with a dark rim. The logo's sparks are
+// yellower; the title's gold is alike, and is not searched.
 bool CursorHoney(uint32_t rgb)
 {
     const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
     return r > 150 && r - g >= 25 && r - g <= 70 && g - b >= 80;
 }
 
-// The face of the Players screen's green buttons (New Player, Exit Game);
+// The face of the screens' green buttons (New Player, Exit Game, Continue);
 // Load Player's, with no player to load, is grey.
 bool ButtonGreen(uint32_t rgb)
 {
