@@ -123,8 +123,12 @@ stop() {
 }
 # What the user can run instead: no more than the script installs.
 by_hand="apt-get install --no-install-recommends ${missing[*]}"
-# apt has failed: its own messages say why.
+# apt has failed: its own messages say why. Told to be very quiet, it says
+# nothing of a package it cannot work out how to install (the dependency it
+# cannot meet): a dry run, which any user may make, says it then.
 apt_failed() {
+  local dry
+  dry=$(apt-get install -s -q --no-install-recommends "${missing[@]}" 2>&1) || echo "$dry" >&2
   echo "apt could not install them; its messages above say why." >&2
   echo "When that is put right, run this again, or install them with: $1" >&2
   exit 1
@@ -145,10 +149,8 @@ if [ ${#held[@]} -ne 0 ]; then
     "Lift the hold ($(as_root "apt-mark unhold ${held[*]}")), then run this again."
 fi
 
-# -q, not -qq: -qq hides apt's reasons when it cannot work out what to
-# install (the package and the dependency it cannot meet). Another run that
-# takes the lock after the wait above is waited for by apt.
-install="apt-get update -qq || true; DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=-1 --no-install-recommends"
+# Another run that takes the lock after the wait above is waited for by apt.
+install="apt-get update -qq || true; DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=-1 --no-install-recommends"
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
   sh -c "$install \"\$@\"" sh "${missing[@]}" || apt_failed "$by_hand"

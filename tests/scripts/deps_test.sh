@@ -83,20 +83,34 @@ SH
 # while a dpkg run is unfinished, when a package asked for is held and not
 # installed, with APT_FAILS set (no network, say), and with UNMET set to
 # the reason it cannot work out what to install (a package of another
-# list held), which it says only when not told to be very quiet. (It runs
-# dpkg with a path of its own, which has the sbin folders.)
+# list held), which it says only when not told to be very quiet. A dry run
+# (-s) takes no lock and installs nothing: it says what it would do, or why
+# it cannot. (It runs dpkg with a path of its own, which has the sbin
+# folders.)
 cat >"$tools/apt-get" <<'SH'
 #!/bin/bash
 if [ "$1" = install ]; then
   quiet=0
   wait=
+  dry=
   for a; do
     case $a in
       -q) quiet=$((quiet + 1)) ;;
       -qq) quiet=$((quiet + 2)) ;;
+      -s) dry=1 ;;
       DPkg::Lock::Timeout=-1) wait=1 ;;
     esac
   done
+  if [ -n "$dry" ]; then
+    echo "NOTE: This is only a simulation!"
+    if [ -n "$UNMET" ]; then
+      echo "The following packages have unmet dependencies:"
+      echo " $UNMET"
+      echo "E: Unable to correct problems, you have held broken packages." >&2
+      exit 100
+    fi
+    exit 0
+  fi
   "$PYTHON" - "$DPKG_ADMINDIR/lock-frontend" "$wait" <<'PY' || exit 100
 import fcntl, sys
 try:
