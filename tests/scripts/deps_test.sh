@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # scripts/deps.sh against a machine where the package queries answer as the
 # case says: which packages each purpose asks for, and how they are
-# installed as root, as a user through sudo, and as a user who cannot; and
-# what it says when apt cannot install them.
+# installed as root, as a user through sudo, and as a user who cannot; what
+# it says when apt cannot install them, and that each su command it prints
+# works as printed; and how it waits while another install holds dpkg's
+# lock.
 #   tests/scripts/deps_test.sh PROJECT_DIR
 project=${1:?usage: deps_test.sh PROJECT_DIR}
 source "$(dirname "$0")/cases.sh"
@@ -11,24 +13,45 @@ source "$(dirname "$0")/cases.sh"
 mkdir -p "$work/tree/scripts"
 cp -r "$project/scripts/deps.sh" "$project/scripts/packages" "$work/tree/scripts/"
 
-# Only these programs are on the path, so that sudo is there only when a
-# case puts it there.
+# Only these programs are on a user's path, so that sudo is there only when
+# a case puts it there; root's path has the sbin folder too, where ldconfig
+# is, which dpkg run by hand needs.
 tools="$work/tools"
-mkdir -p "$tools"
-for t in bash sh grep cat dirname; do
+sbin="$work/sbin"
+mkdir -p "$tools" "$sbin"
+for t in bash sh grep cat dirname stat sleep; do
   ln -s "$(command -v "$t")" "$tools/$t"
 done
+printf '#!/bin/sh\n' >"$sbin/ldconfig"
+# The locks are taken as dpkg and apt take them, by python3 (the program
+# itself, which needs no path).
+PYTHON=$(python3 -c 'import sys; print(sys.executable)')
 # dpkg-query answers from the list in $INSTALLED: an instance of a package
 # a line, "name" for this machine's architecture (amd64, as dpkg says) or
 # "name:arch" for another or for all, with its status after a tab when it
-# is not "install ok installed". apt-get and sudo record their calls in
-# $CALLS; id answers $USER_ID. dpkg's database is $DPKG_ADMINDIR: a file
-# named by a number in its updates folder is the journal of a dpkg run that
-# broke off.
+# is not "install ok installed". apt-get, apt-mark, dpkg, sudo and su
+# record their calls in $CALLS; id answers $USER_ID. dpkg's database is
+# $DPKG_ADMINDIR: a file named by a number in its updates folder is the
+# journal of a dpkg run, which holds lock-frontend there with a POSIX lock
+# while it works.
 cat >"$tools/dpkg" <<'SH'
+#!/bin/bash
+# --print-architecture, or --configure -a, which fails as the real one does
+# without ldconfig on the path.
+if [ "$1" = --print-architecture ]; then
+  echo amd64
+  exit
+fi
+if ! command -v ldconfig >/dev/null; then
+  echo "dpkg: warning: 'ldconfig' not found in PATH or not executable" >&2
+  echo "dpkg: error: 1 expected program not found in PATH or not executable" >&2
+  exit 2
+fi
+echo "dpkg $*" >>"$CALLS"
+SH
+cat >"$tools/apt-mark" <<'SH'
 #!/bin/sh
-# --print-architecture
-echo amd64
+echo "apt-mark $*" >>"$CALLS"
 SH
 cat >"$tools/dpkg-query" <<'SH'
 #!/bin/bash
@@ -56,11 +79,45 @@ done
 exit $status
 SH
 # apt-get refuses an install as the real one does, with its message and
-# exit code: while a dpkg run is unfinished, when a package asked for is
-# held and not installed, and with APT_FAILS set (no network, say).
+# exit code: while another holds dpkg's lock (unless told to wait for it),
+# while a dpkg run is unfinished, when a package asked for is held and not
+# installed, with APT_FAILS set (no network, say), and with UNMET set to
+# the reason it cannot work out what to install (a package of another
+# list held), which it says only when not told to be very quiet. A dry run
+# (-s) takes no lock and installs nothing: it says what it would do, or why
+# it cannot. (It runs dpkg with a path of its own, which has the sbin
+# folders.)
 cat >"$tools/apt-get" <<'SH'
 #!/bin/bash
 if [ "$1" = install ]; then
+  quiet=0
+  wait=
+  dry=
+  for a; do
+    case $a in
+      -q) quiet=$((quiet + 1)) ;;
+      -qq) quiet=$((quiet + 2)) ;;
+      -s) dry=1 ;;
+      DPkg::Lock::Timeout=-1) wait=1 ;;
+    esac
+  done
+  if [ -n "$dry" ]; then
+    echo "NOTE: This is only a simulation!"
+    if [ -n "$UNMET" ]; then
+      echo "The following packages have unmet dependencies:"
+      echo " $UNMET"
+      echo "E: Unable to correct problems, you have held broken packages." >&2
+      exit 100
+    fi
+    exit 0
+  fi
+  "$PYTHON" - "$DPKG_ADMINDIR/lock-frontend" "$wait" <<'PY' || exit 100
+import fcntl, sys
+try:
+    fcntl.lockf(open(sys.argv[1], "a"), fcntl.LOCK_EX | (0 if sys.argv[2] else fcntl.LOCK_NB))
+except BlockingIOError:
+    sys.exit("E: Could not get lock " + sys.argv[1] + ". It is held by another process")
+PY
   for f in "$DPKG_ADMINDIR"/updates/*; do
     if [[ "${f##*/}" =~ ^[0-9]+$ ]]; then
       echo "E: dpkg was interrupted, you must manually run 'sudo dpkg --configure -a' to correct the problem." >&2
@@ -77,6 +134,14 @@ if [ "$1" = install ]; then
     echo "E: Unable to fetch some archives, maybe run apt-get update or try with --fix-missing?" >&2
     exit 100
   fi
+  if [ -n "$UNMET" ]; then
+    if [ "$quiet" -lt 2 ]; then
+      echo "The following packages have unmet dependencies:"
+      echo " $UNMET"
+    fi
+    echo "E: Unable to correct problems, you have held broken packages." >&2
+    exit 100
+  fi
 fi
 echo "apt-get $*" >>"$CALLS"
 SH
@@ -84,16 +149,33 @@ cat >"$tools/id" <<'SH'
 #!/bin/sh
 echo "$USER_ID"
 SH
-cat >"$work/sudo" <<'SH'
+# sudo runs the command as root with root's path, as Debian's does.
+cat >"$work/sudo" <<SH
 #!/bin/sh
-echo "sudo" >>"$CALLS"
-if [ -n "${SUDO_REFUSES:-}" ]; then
+echo "sudo" >>"\$CALLS"
+if [ -n "\${SUDO_REFUSES:-}" ]; then
   echo "Sorry, user ann may not run sudo on this machine." >&2
   exit 1
 fi
-exec "$@"
+USER_ID=0 PATH="$sbin:$tools" exec "\$@"
 SH
-chmod +x "$tools"/* "$work/sudo"
+# su [-|-l|--login] -c COMMAND: COMMAND as root (su asks no password here),
+# with root's path only in a login shell.
+cat >"$tools/su" <<SH
+#!/bin/bash
+echo "su \$*" >>"\$CALLS"
+login=
+while [ \$# -gt 1 ]; do
+  case \$1 in
+    - | -l | --login) login=1 ;;
+    -c) command=\$2; shift ;;
+  esac
+  shift
+done
+[ -z "\$login" ] || PATH="$sbin:$tools"
+USER_ID=0 exec sh -c "\$command"
+SH
+chmod +x "$tools"/* "$sbin"/* "$work/sudo"
 
 # The packages of the lists, in order.
 packages() {
@@ -102,37 +184,76 @@ packages() {
   done
 }
 
-# run PURPOSE: runs the script with INSTALLED, USER_ID and the extra
-# programs (sudo) in EXTRA; sets status, out, err and calls.
-run() {
-  : >"$work/calls"
-  local path="$tools"
+# A user's path, with the extra programs (sudo) in EXTRA; root's has sbin.
+user_path() {
+  local path="$tools" e
+  [ "$USER_ID" -ne 0 ] || path="$sbin:$path"
   for e in $EXTRA; do
     mkdir -p "$work/extra-$e" && ln -sf "$work/$e" "$work/extra-$e/$e"
     path="$work/extra-$e:$path"
   done
-  PATH="$path" CALLS="$work/calls" bash "$work/tree/scripts/deps.sh" "$@" >"$work/out" 2>"$work/err"
+  echo "$path"
+}
+# launch PURPOSE: starts the script in the background with INSTALLED,
+# USER_ID and EXTRA, its output to OUT (a file by default) and to err; sets
+# pid.
+launch() {
+  : >"$work/calls"
+  PATH="$(user_path)" CALLS="$work/calls" bash "$work/tree/scripts/deps.sh" "$@" >"${OUT:-$work/out}" 2>"$work/err" &
+  pid=$!
+}
+# ended: waits for the script; sets status, out, err and calls.
+ended() {
+  wait "$pid"
   status=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
   calls=$(cat "$work/calls")
 }
+# run PURPOSE: runs the script to its end.
+run() {
+  launch "$@"
+  ended
+}
+# as WHO: the one who runs the script next, and the su commands it prints.
+as() {
+  SUDO_REFUSES=
+  case $1 in
+    root) USER_ID=0 EXTRA="" ;;
+    "a user with sudo") USER_ID=1000 EXTRA="sudo" ;;
+    "a user without sudo") USER_ID=1000 EXTRA="" ;;
+    "a user whom sudo refuses") USER_ID=1000 EXTRA="sudo" SUDO_REFUSES=1 ;;
+  esac
+}
 
 # The packages the one apt-get install call asked for, one a line.
 installed_by_call() {
-  grep '^apt-get install' "$work/calls" | sed 's/^apt-get install -y -qq --no-install-recommends //' | tr ' ' '\n'
+  grep '^apt-get install' "$work/calls" | sed 's/^apt-get install .*--no-install-recommends //' | tr ' ' '\n'
 }
 
-export INSTALLED="$work/installed" DPKG_ADMINDIR="$work/dpkg" APT_FAILS=
+# Every su command in TEXT, run as printed by the same user from a shell
+# once what stopped apt is put right, must end well.
+su_commands_work() {
+  local command
+  while read -r command; do
+    APT_FAILS= UNMET= PATH="$(user_path)" CALLS="$work/su-calls" bash -c "$command" >"$work/su-out" 2>&1 ||
+      fail "$command: $(cat "$work/su-out")"
+  done < <(grep -o "\bsu [^']*'[^']*'" <<<"$1")
+}
+
+export INSTALLED="$work/installed" DPKG_ADMINDIR="$work/dpkg" APT_FAILS= UNMET= PYTHON USER_ID=0 EXTRA= SUDO_REFUSES=
 : >"$INSTALLED"
+# dpkg's lock is there, and free, unless a case holds it.
 mkdir -p "$DPKG_ADMINDIR/updates"
+: >"$DPKG_ADMINDIR/lock-frontend"
 
 case_name="each package is named once, in one list"
 dupes=$(packages build run tests | sort | uniq -d)
 [ -z "$dupes" ] || fail "named twice: $dupes"
 
 case_name="the game's packages as root"
-USER_ID=0 EXTRA="" run game
+as root
+run game
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call)" = "$(packages build run)" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 # Packages the game needs that others only recommend.
@@ -145,33 +266,40 @@ done
 grep -q '^sudo' <<<"$calls" && fail "sudo used as root"
 
 case_name="the tests' packages as root"
-USER_ID=0 EXTRA="" run tests
+as root
+run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call)" = "$(packages build run tests)" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
 case_name="a user with sudo: asked once, with a line saying why"
-USER_ID=1000 EXTRA="sudo" run game
+as "a user with sudo"
+run game
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(grep -c '^sudo' <<<"$calls")" -eq 1 ] || fail "sudo calls: $calls"
 grep -q "Installing them with sudo" <<<"$out" || fail "no line saying why: $out"
 [ "$(installed_by_call)" = "$(packages build run)" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
 case_name="a user without sudo: the packages named, nothing installed"
-USER_ID=1000 EXTRA="" run game
+as "a user without sudo"
+run game
 [ "$status" -ne 0 ] || fail "exit 0"
 [ -z "$calls" ] || fail "installed: $calls"
 grep -q "These Debian packages are missing: .*xdg-utils" <<<"$err" || fail "packages not named: $err"
-grep -q "su -c 'apt-get install" <<<"$err" || fail "no way to install them: $err"
+grep -q "su - -c 'apt-get install" <<<"$err" || fail "no way to install them: $err"
+su_commands_work "$err"
 
 case_name="a user whom sudo refuses: the packages named, nothing installed"
-USER_ID=1000 EXTRA="sudo" SUDO_REFUSES=1 run game
+as "a user whom sudo refuses"
+run game
 [ "$status" -ne 0 ] || fail "exit 0"
 grep -q '^apt-get' <<<"$calls" && fail "installed: $calls"
-grep -q "su -c 'apt-get install .*xdg-utils" <<<"$err" || fail "no way to install them: $err"
+grep -q "su - -c 'apt-get install .*xdg-utils" <<<"$err" || fail "no way to install them: $err"
+su_commands_work "$err"
 
 case_name="only what is missing is asked for"
 packages build run | grep -v '^xdg-utils$' >"$INSTALLED"
-USER_ID=0 EXTRA="" run game
+as root
+run game
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call)" = "xdg-utils" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
@@ -187,7 +315,8 @@ case_name="a held package is there; a removed or half-installed one is missing"
 packages build run tests | sed 's/$/\thold ok installed/' >"$INSTALLED"
 sed -i 's/^libsdl2-dev\t.*/libsdl2-dev\tdeinstall ok config-files/; s/^xdg-utils\t.*/xdg-utils\tinstall ok unpacked/' "$INSTALLED"
 sed -i 's/^libx11-dev\t.*/libx11-dev\thold ok unpacked/' "$INSTALLED"
-USER_ID=0 EXTRA="" run tests
+as root
+run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call | sort | tr '\n' ' ')" = "libsdl2-dev libx11-dev xdg-utils " ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
@@ -197,7 +326,8 @@ for state in triggers-pending triggers-awaited; do
   case_name="a package $state is there: neither sudo nor apt is run"
   packages build run tests | sed "s/^libsdl2-dev\$/libsdl2-dev\tinstall ok $state/" >"$INSTALLED"
   grep -q "install ok $state\$" "$INSTALLED" || fail "no package $state"
-  USER_ID=1000 EXTRA="sudo" run game
+  as "a user with sudo"
+  run game
   [ "$status" -eq 0 ] || fail "exit $status: $err"
   [ -z "$calls" ] || fail "called: $calls"
 done
@@ -207,29 +337,38 @@ case_name="only this machine's architecture, or all, counts"
 packages build run tests >"$INSTALLED"
 sed -i 's/^libsdl2-dev$/libsdl2-dev\tdeinstall ok config-files/; s/^xdg-utils$/xdg-utils:all/' "$INSTALLED"
 printf 'libsdl2-dev:i386\nlibcurl4-openssl-dev:i386\tdeinstall ok config-files\n' >>"$INSTALLED"
-USER_ID=0 EXTRA="" run tests
+as root
+run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call)" = "libsdl2-dev" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
 case_name="every package held: neither sudo nor apt is run"
 packages build run tests | sed 's/$/\thold ok installed/' >"$INSTALLED"
-USER_ID=1000 EXTRA="sudo" run tests
+as "a user with sudo"
+run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ -z "$calls" ] || fail "called: $calls"
 
 case_name="everything there: nothing asked, for a user without sudo either"
 packages build run tests >"$INSTALLED"
-USER_ID=1000 EXTRA="" run tests
+as "a user without sudo"
+run tests
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ -z "$calls" ] || fail "called: $calls"
 
 # machine STATE: every package there but what STATE takes away, and apt
-# refusing for STATE's cause.
+# refusing for STATE's cause; sets reason to the line where apt says why,
+# when it does.
 machine() {
   packages build run tests >"$INSTALLED"
   rm -f "$DPKG_ADMINDIR"/updates/*
   APT_FAILS=
+  UNMET=
+  reason=
   case $1 in
+    missing)
+      sed -i 's/^xdg-utils$/xdg-utils\tdeinstall ok config-files/' "$INSTALLED"
+      ;;
     # dpkg killed while it set up xdg-utils: its journal is left.
     interrupted)
       sed -i 's/^xdg-utils$/xdg-utils\tinstall ok half-configured/' "$INSTALLED"
@@ -244,6 +383,14 @@ machine() {
     failing)
       sed -i 's/^xdg-utils$/xdg-utils\tdeinstall ok config-files/' "$INSTALLED"
       APT_FAILS=1
+      reason="E: Unable to fetch some archives"
+      ;;
+    # A package of no list of ours, which libsdl2-dev needs, is held: apt
+    # cannot work out what to install.
+    unmet)
+      sed -i 's/^libsdl2-dev$/libsdl2-dev\tdeinstall ok config-files/' "$INSTALLED"
+      UNMET="libsdl2-dev : Depends: libasound2-dev but it is not going to be installed"
+      reason=$UNMET
       ;;
     # dpkg's temporary file alone, which is no journal: apt installs.
     temporary-file)
@@ -257,45 +404,125 @@ machine() {
 # command that mends it, as the one who ran it can run it as root (and says
 # nothing that does not fit: no sudo for root, no blame on sudo when apt
 # refused), and nothing is installed. A command that installs names
-# --no-install-recommends, to install no more than the script would.
+# --no-install-recommends, to install no more than the script would. Each
+# su command works as printed: a login shell, with root's path (su -c
+# alone keeps the user's, without the sbin folders dpkg run by hand needs).
+# Where apt says why, its words reach the user.
 # STATE;WHO;the cause said;the command;what must not be said (a regex)
 while IFS=';' read -r state who cause command never; do
   case_name="apt refuses ($state), run by $who"
   machine "$state"
-  case $who in
-    root) USER_ID=0 EXTRA="" run game ;;
-    "a user with sudo") USER_ID=1000 EXTRA="sudo" run game ;;
-    "a user without sudo") USER_ID=1000 EXTRA="" run game ;;
-    "a user whom sudo refuses") USER_ID=1000 EXTRA="sudo" SUDO_REFUSES=1 run game ;;
-  esac
+  as "$who"
+  run game
   [ "$status" -ne 0 ] || fail "exit 0"
   grep -q '^apt-get install' <<<"$calls" && fail "installed: $calls"
   # The script's own words, not apt's.
   said=$(grep -v '^E: ' <<<"$err")
   grep -qF "$cause" <<<"$said" || fail "not said: $cause: $said"
   grep -qF "$command" <<<"$said" || fail "no $command: $said"
-  grep -qE "$never|apt-get install [^-]" <<<"$said" && fail "said: $(grep -E "$never|apt-get install [^-]" <<<"$said")"
+  grep -qE "$never|apt-get install [^-]|\bsu -c" <<<"$said" &&
+    fail "said: $(grep -E "$never|apt-get install [^-]|\bsu -c" <<<"$said")"
+  su_commands_work "$said"
+  if [ -n "$reason" ] && [[ "$who" == root || "$who" == "a user with sudo" ]]; then
+    grep -qF "$reason" <<<"$out$err" || fail "apt's reason not shown: $out$err"
+  fi
 done <<'CASES'
-interrupted;root;dpkg was interrupted;dpkg --configure -a;sudo|su -c|apt-get install
-interrupted;a user with sudo;dpkg was interrupted;sudo dpkg --configure -a;sudo could not|su -c|apt-get install
-interrupted;a user without sudo;dpkg was interrupted;su -c 'dpkg --configure -a';sudo|apt-get install
-held;root;held: libsdl2-dev xdg-utils;apt-mark unhold libsdl2-dev xdg-utils;sudo|su -c|apt-get install|held: .*ca-cert|unhold.*ca-cert
-held;a user with sudo;held: libsdl2-dev xdg-utils;sudo apt-mark unhold libsdl2-dev xdg-utils;sudo could not|su -c|apt-get install|held: .*ca-cert|unhold.*ca-cert
-held;a user without sudo;held: libsdl2-dev xdg-utils;su -c 'apt-mark unhold libsdl2-dev xdg-utils';sudo|apt-get install|held: .*ca-cert|unhold.*ca-cert
-failing;root;apt could not install them;apt-get install --no-install-recommends xdg-utils;sudo|su -c
-failing;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends xdg-utils;sudo could not|su -c
-failing;a user without sudo;missing: xdg-utils;su -c 'apt-get install --no-install-recommends xdg-utils';sudo|apt could not
-failing;a user whom sudo refuses;sudo could not install them;su -c 'apt-get install --no-install-recommends xdg-utils';apt could not
+interrupted;root;dpkg was interrupted;dpkg --configure -a;sudo|\bsu |apt-get install
+interrupted;a user with sudo;dpkg was interrupted;sudo dpkg --configure -a;sudo could not|apt-get install
+interrupted;a user whom sudo refuses;dpkg was interrupted;su - -c 'dpkg --configure -a';sudo could not|apt-get install
+interrupted;a user without sudo;dpkg was interrupted;su - -c 'dpkg --configure -a';sudo|apt-get install
+held;root;held: libsdl2-dev xdg-utils;apt-mark unhold libsdl2-dev xdg-utils;sudo|\bsu |apt-get install|held: .*ca-cert|unhold.*ca-cert
+held;a user with sudo;held: libsdl2-dev xdg-utils;sudo apt-mark unhold libsdl2-dev xdg-utils;sudo could not|apt-get install|held: .*ca-cert|unhold.*ca-cert
+held;a user whom sudo refuses;held: libsdl2-dev xdg-utils;su - -c 'apt-mark unhold libsdl2-dev xdg-utils';sudo could not|apt-get install|held: .*ca-cert|unhold.*ca-cert
+held;a user without sudo;held: libsdl2-dev xdg-utils;su - -c 'apt-mark unhold libsdl2-dev xdg-utils';sudo|apt-get install|held: .*ca-cert|unhold.*ca-cert
+failing;root;apt could not install them;apt-get install --no-install-recommends xdg-utils;sudo|\bsu 
+failing;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends xdg-utils;sudo could not|\bsu 
+failing;a user without sudo;missing: xdg-utils;su - -c 'apt-get install --no-install-recommends xdg-utils';sudo|apt could not
+failing;a user whom sudo refuses;sudo could not install them;su - -c 'apt-get install --no-install-recommends xdg-utils';apt could not
+unmet;root;apt could not install them;apt-get install --no-install-recommends libsdl2-dev;sudo|\bsu 
+unmet;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends libsdl2-dev;sudo could not|\bsu 
+CASES
+
+# hold_lock: another install at work, a process that holds dpkg's lock as
+# dpkg and apt do, until it is stopped; sets holder once it holds it.
+hold_lock() {
+  rm -f "$work/held"
+  mkfifo "$work/held"
+  "$PYTHON" -c 'import fcntl, signal, sys
+lock = open(sys.argv[1], "a")
+fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+print("held", flush=True)
+signal.pause()' "$DPKG_ADMINDIR/lock-frontend" >"$work/held" &
+  holder=$!
+  read -r _ <"$work/held"
+}
+# The run ends, and the kernel drops its lock.
+release_lock() {
+  kill "$holder"
+  wait "$holder"
+}
+
+# While another install or update holds dpkg's lock, dpkg's journal is that
+# run's: the script says that it runs, and waits; nothing is run until the
+# lock is free. Then it looks at what that run left: its journal, if the
+# run broke off, or the packages it installed.
+# WHO;its journal while it runs;what it leaves;what follows
+while IFS=';' read -r who journal left outcome; do
+  case_name="another install running ($journal its journal; $left), run by $who"
+  machine missing
+  [ "$journal" = without ] || printf 'Package: libc6\n' >"$DPKG_ADMINDIR/updates/0001"
+  hold_lock
+  rm -f "$work/out.fifo"
+  mkfifo "$work/out.fifo"
+  as "$who"
+  OUT="$work/out.fifo" launch game
+  exec 9<"$work/out.fifo"
+  first=
+  read -r -t 60 first <&9
+  grep -q "^Another install or update is running (${PYTHON##*/}, process $holder); waiting for it to end" <<<"$first" ||
+    fail "not said: $first $(cat "$work/err")"
+  [ -s "$work/calls" ] && fail "called while the lock is held: $(cat "$work/calls")"
+  case $left in
+    "its journal gone") rm "$DPKG_ADMINDIR/updates/0001" ;;
+    "xdg-utils installed") packages build run tests >"$INSTALLED" ;;
+  esac
+  release_lock
+  { printf '%s\n' "$first"; cat <&9; } >"$work/out"
+  exec 9<&-
+  ended
+  case $outcome in
+    installs)
+      [ "$status" -eq 0 ] || fail "exit $status: $err"
+      [ "$(installed_by_call)" = "xdg-utils" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+      ;;
+    interrupted)
+      [ "$status" -ne 0 ] || fail "exit 0"
+      grep -q "dpkg was interrupted" <<<"$err" || fail "not said: $err"
+      grep -q '^apt-get install' <<<"$calls" && fail "installed: $calls"
+      ;;
+    "nothing asked")
+      [ "$status" -eq 0 ] || fail "exit $status: $err"
+      [ -z "$calls" ] || fail "called: $calls"
+      ;;
+  esac
+done <<'CASES'
+root;without;nothing;installs
+root;with;its journal gone;installs
+a user with sudo;with;its journal gone;installs
+root;with;its journal left, broken off;interrupted
+root;without;xdg-utils installed;nothing asked
 CASES
 
 case_name="dpkg's temporary file is no run broken off"
 machine temporary-file
-USER_ID=0 EXTRA="" run game
+as root
+run game
 [ "$status" -eq 0 ] || fail "exit $status: $err"
 [ "$(installed_by_call)" = "xdg-utils" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
 
 case_name="no purpose named"
-USER_ID=0 EXTRA="" run
+as root
+run
 [ "$status" -eq 2 ] || fail "exit $status"
 grep -q "usage: scripts/deps.sh game|tests" <<<"$err" || fail "no usage line: $err"
 

@@ -2,11 +2,12 @@
 # ./test.sh's configure of the test tree, with the real CMake, Ninja, CTest
 # and compilers on a tiny project in a copy of the script: the first run
 # configures it with the script's options, a later run does not, and a tree
-# in any other state (configured by tests/soak/run.sh alone, without its
+# in any other state (configured with the default compiler, without its
 # cache, whose configure broke off, copied from another clone) is configured
 # once more, from an empty cache, and then taken as it is. A selection that
-# matches no test fails. tests/soak/run.sh, started through a link to the
-# tree, configures it at its real path.
+# matches no test fails. tests/soak/run.sh, started from a link to the tree,
+# configures it as ./test.sh does, at its real path, and the two, run one
+# after the other, neither configure nor build again.
 #   tests/scripts/test_sh_test.sh PROJECT_DIR
 project=${1:?usage: test_sh_test.sh PROJECT_DIR}
 source "$(dirname "$0")/cases.sh"
@@ -19,6 +20,7 @@ source "$(dirname "$0")/cases.sh"
 make_tree() {
   mkdir -p "$1/scripts" "$1/tests/soak"
   cp "$project/test.sh" "$1/"
+  cp "$project/tests/tree.sh" "$1/tests/"
   cp "$project/tests/soak/run.sh" "$1/tests/soak/"
   printf '#!/bin/sh\nexit 0\n' >"$1/scripts/deps.sh"
   chmod +x "$1/test.sh" "$1/scripts/deps.sh"
@@ -85,13 +87,13 @@ configured_once() {
   [ "$status" -eq 0 ] || fail "the next run: exit $status: $out"
   [ "$configures" -eq $(($1 + 1)) ] || fail "the next run configured again"
 }
-# The tree as tests/soak/run.sh alone configures it: with the default
-# compiler, GCC here (CC and CXX name it).
-soak_alone() {
-  CC=gcc CXX=g++ "$tree/tests/soak/run.sh" 0 >"$work/soak.out" 2>&1 ||
-    fail "tests/soak/run.sh: $(cat "$work/soak.out")"
+# The tree configured with the default compiler, GCC here (CC and CXX name
+# it), and the other options: by hand, or by an older tests/soak/run.sh.
+default_compiler() {
+  CC=gcc CXX=g++ cmake -S "$tree" -B "$tree/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON \
+    -DHW_TESTS=ON >"$work/cmake.out" 2>&1 || fail "cmake: $(cat "$work/cmake.out")"
   [ "$(tail -n1 "$tree/configures.log")" = "GNU Debug ON ON " ] ||
-    fail "tests/soak/run.sh configured as: $(tail -n1 "$tree/configures.log")"
+    fail "configured as: $(tail -n1 "$tree/configures.log")"
 }
 
 case_name="the first run configures with the options"
@@ -112,9 +114,9 @@ grep -q "No tests were found!!!" <<<"$out" || fail "no line saying so: $out"
 
 # (Told of clang, CMake would throw that cache away by itself and configure
 # again without the options.)
-case_name="a tree configured by tests/soak/run.sh alone"
+case_name="a tree configured with the default compiler"
 rm -rf "$tree/build-tests"
-soak_alone
+default_compiler
 before=$(configures_in "$tree")
 run
 configured_once "$before"
@@ -129,7 +131,7 @@ configured_once "$before"
 # GCC build files and clang's compiler check.
 case_name="a tree whose configure with clang broke off"
 rm -rf "$tree/build-tests"
-soak_alone
+default_compiler
 { TEST_SH_BREAK_OFF=1 cmake -S "$tree" -B "$tree/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DHW_SANITIZE=ON -DHW_TESTS=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld; } >/dev/null 2>&1 &&
@@ -159,17 +161,39 @@ run
 configured_once "$before"
 [ "$(configures_in "$other")" -eq "$other_before" ] || fail "the other clone's tree was configured"
 
-# CMake keeps the paths it is given: the soak, started through a link to
-# the tree, configures it at its real path, or ./test.sh would next take it
-# for another clone's.
-case_name="tests/soak/run.sh started through a link to the tree"
+# soak_from_link: tests/soak/run.sh started from a shell in a link to the
+# tree, as CMake would name a path under it by the link; sets status and
+# out.
 ln -s "$tree" "$work/link"
-"$work/link/tests/soak/run.sh" 0 >"$work/soak.out" 2>&1 || fail "tests/soak/run.sh: $(cat "$work/soak.out")"
+soak_from_link() {
+  (cd "$work/link" && tests/soak/run.sh 0) >"$work/out" 2>&1
+  status=$?
+  out=$(cat "$work/out")
+}
+
+# The soak configures an empty tree as ./test.sh does, at its real path (or
+# ./test.sh would next take it for another clone's), and the next ./test.sh
+# neither configures nor builds it again.
+case_name="tests/soak/run.sh from a link, then ./test.sh"
+rm -rf "$tree/build-tests"
+before=$(configures_in "$tree")
+soak_from_link
+[ "$status" -eq 0 ] || fail "tests/soak/run.sh: exit $status: $out"
+[ "$(configures_in "$tree")" -eq $((before + 1)) ] || fail "$(($(configures_in "$tree") - before)) configures"
+[ "$(tail -n1 "$tree/configures.log")" = "$with_options" ] || fail "configured as: $(tail -n1 "$tree/configures.log")"
 cache_dir=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$tree/build-tests/CMakeCache.txt")
 [ "$cache_dir" = "$tree/build-tests" ] || fail "the cache is of $cache_dir"
 before=$(configures_in "$tree")
 run
 [ "$status" -eq 0 ] || fail "exit $status: $out"
 [ "$configures" -eq "$before" ] || fail "./test.sh configured again"
+grep -q "ninja: no work to do" <<<"$out" || fail "./test.sh built again: $out"
+
+case_name="./test.sh, then tests/soak/run.sh from a link"
+before=$(configures_in "$tree")
+soak_from_link
+[ "$status" -eq 0 ] || fail "tests/soak/run.sh: exit $status: $out"
+[ "$(configures_in "$tree")" -eq "$before" ] || fail "tests/soak/run.sh configured again"
+grep -q "ninja: no work to do" <<<"$out" || fail "tests/soak/run.sh built again: $out"
 
 finish

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Drives the real program with random input for MINUTES minutes on a private
 # X server (see Soak.cpp). Builds the sanitizer test build's soak program
-# first, unless HW_SOAK_PROGRAM names one already built (as CTest and
-# ./test.sh do). HW_SOAK_SEED repeats a run.
+# first, in the test tree as ./test.sh configures it (so that neither
+# rebuilds what the other built), unless HW_SOAK_PROGRAM names one already
+# built (as CTest and ./test.sh do). HW_SOAK_SEED repeats a run.
 set -euo pipefail
 minutes=${1:?usage: tests/soak/run.sh MINUTES}
-# The real path: CMake names the folders so in its cache.
-root=$(cd "$(dirname "$0")/../.." && pwd -P)
+root=$(cd -P "$(dirname "$0")/../.." && pwd)
 soak=${HW_SOAK_PROGRAM:-}
 if [ -z "$soak" ]; then
-  build="$root/build-tests"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON -DHW_TESTS=ON >/dev/null
-  cmake --build "$build" --target hw_soak
-  soak="$build/tests/soak/hw_soak"
+  source "$root/tests/tree.sh"
+  (cd -P "$root" && configure_test_tree && cmake --build "$build" --target hw_soak)
+  soak="$root/$build/tests/soak/hw_soak"
 fi
 # Links the random clicks follow open nothing on the desktop.
 stub=$(mktemp -d)
