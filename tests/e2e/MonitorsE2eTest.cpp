@@ -122,26 +122,6 @@ bool ButtonGreen(uint32_t rgb)
     return r < 90 && g >= 60 && g <= 130 && g - r >= 20 && g - b >= 25;
 }
 
-// The pixels of a colour within rows and columns of a shot, every one of
-// them read, as a rectangle; a few pixels do not make one.
-Box FindIn(const Screen &shot, bool (*colour)(uint32_t), int left, int top, int right, int bottom)
-{
-    Box box;
-    box.left = right;
-    box.top = bottom;
-    int count = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, shot.height); y++)
-        for (int x = std::max(left, 0); x < std::min(right, shot.width); x++)
-            if (colour(shot.At(x, y))) {
-                count++;
-                box.left = std::min<double>(box.left, x);
-                box.right = std::max<double>(box.right, x);
-                box.top = std::min<double>(box.top, y);
-                box.bottom = std::max<double>(box.bottom, y);
-            }
-    return count >= 12 ? box : Box();
-}
-
 // The game's cursor between the title and the buttons' rows (game units
 // 110 to 380 down the window), in the shot's pixels; the top left of its
 // rectangle is the arrow's tip.
@@ -150,7 +130,7 @@ Box FindCursor(const Shown &shown)
     int x = 0, top = 0, bottom = 0;
     ShotPoint(shown, 0, 110, &x, &top);
     ShotPoint(shown, 0, 380, &x, &bottom);
-    return FindIn(shown.shot, CursorHoney, 0, top, shown.shot.width, bottom);
+    return FindColourIn(shown.shot, CursorHoney, 0, top, shown.shot.width, bottom, 1);
 }
 
 // The green buttons' faces in the window's lowest quarter, as far as the

@@ -42,17 +42,18 @@ inline bool LogoGreen(uint32_t rgb)
     return g > 140 && g > r + 30 && g > b + 50;
 }
 
-// The pixels of a colour in the top left `width` x `height` of a shot, as
-// a rectangle; a few pixels do not make one. Every other pixel of every
-// other row is read, so that a shot is judged before the next frame shows.
-inline Box FindColour(const Screen &shot, bool (*colour)(uint32_t), int width, int height)
+// The pixels of a colour within columns left..right - 1 and rows top..
+// bottom - 1 of a shot, reading every `step`th pixel of every `step`th row,
+// as a rectangle; a few pixels do not make one.
+inline Box FindColourIn(const Screen &shot, bool (*colour)(uint32_t), int left, int top, int right, int bottom,
+                        int step)
 {
     Box box;
-    box.left = width;
-    box.top = height;
+    box.left = right;
+    box.top = bottom;
     int count = 0;
-    for (int y = 0; y < height; y += 2)
-        for (int x = 0; x < width; x += 2)
+    for (int y = std::max(top, 0); y < std::min(bottom, shot.height); y += step)
+        for (int x = std::max(left, 0); x < std::min(right, shot.width); x += step)
             if (colour(shot.At(x, y))) {
                 count++;
                 box.left = std::min<double>(box.left, x);
@@ -61,6 +62,14 @@ inline Box FindColour(const Screen &shot, bool (*colour)(uint32_t), int width, i
                 box.bottom = std::max<double>(box.bottom, y);
             }
     return count >= 12 ? box : Box();
+}
+
+// The same in the top left `width` x `height` of a shot. Every other pixel
+// of every other row is read, so that a shot is judged before the next
+// frame shows.
+inline Box FindColour(const Screen &shot, bool (*colour)(uint32_t), int width, int height)
+{
+    return FindColourIn(shot, colour, 0, 0, width, height, 2);
 }
 
 // A rectangle in a client area's pixels, in game units.
