@@ -60,8 +60,9 @@ public:
         std::ofstream(stand_in) << "#!/bin/sh\necho \"$*\" >>'" << (m_folder / "dbus-launch-calls").string()
                                 << "'\nexit 1\n";
         fs::permissions(stand_in, fs::perms::owner_all);
-        m_environment.push_back(
-            std::make_unique<ScopedEnvironment>("PATH", m_folder.string() + ":" + std::getenv("PATH")));
+        const char *path = std::getenv("PATH");
+        m_environment.push_back(std::make_unique<ScopedEnvironment>(
+            "PATH", m_folder.string() + ":" + (path ? path : "/usr/bin:/bin")));
         m_environment.push_back(std::make_unique<ScopedEnvironment>("NO_AT_BRIDGE", nullptr));
         if (machine.session_bus) {
             m_bus = std::make_unique<LoginManager>();
@@ -167,10 +168,12 @@ TEST(SuiteHygieneSoundTest, TwoSoundServersSideBySideReachNoBusOfTheUsersAndStar
         ASSERT_EQ(user.Error(), "");
         // No server holds it: a real dbus-launch could start nothing on it.
         ScopedEnvironment display("DISPLAY", UnservedXDisplay());
-        const std::string mark = "HW_HYGIENE_RUN=" + fs::absolute(name).string();
+        // Inherited by the servers, the recorders and what they start.
         ScopedEnvironment marked("HW_HYGIENE_RUN", fs::absolute(name).string());
+        const std::string mark = "HW_HYGIENE_RUN=" + fs::absolute(name).string();
         {
-            TestPulseServer first(fs::absolute(name + "/pulse-1").string()), second(fs::absolute(name + "/pulse-2").string());
+            TestPulseServer first(fs::absolute(name + "/pulse-1").string());
+            TestPulseServer second(fs::absolute(name + "/pulse-2").string());
             ASSERT_TRUE(first.Start()) << ReadFile(first.LogFile());
             ASSERT_TRUE(second.Start()) << ReadFile(second.LogFile());
             EXPECT_TRUE(first.StartRecording(name + "/one.raw"));
