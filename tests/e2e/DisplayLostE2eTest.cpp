@@ -10,6 +10,7 @@
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/e2e/SmallDisk.h"
 #include "tests/fixtures/dbus/LoginManager.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestLog.h"
 
 #include "engine/core/EngEncryption.h"
@@ -28,7 +29,7 @@ protected:
     void TearDown() override
     {
         PlayingE2eTest::TearDown();
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
         if (m_mounted)
             UnmountSmallDisk(modules_test::ProductFolder());
     }

@@ -2,6 +2,7 @@
 #include "tests/e2e/E2eDriver.h"
 
 #include "tests/e2e/E2eScreens.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "engine/core/EngMemory.h"
 #include "engine/core/EngMisc.h"
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -162,19 +162,24 @@ void E2eTest::SeedPlayer(const char *name, const char *country, bool continue_wi
 
 std::vector<std::string> E2eTest::ProgramEnvironment() const
 {
+    // No session bus: neither the user's nor one started for the program on
+    // its display, which would outlive the program's process group when the
+    // driver kills it. Nor the accessibility bus GTK's bridge would have
+    // started.
+    const std::vector<std::string> own = {"DISPLAY=" + m_display->Name(), "SDL_AUDIODRIVER=dummy",
+                                          std::string("DBUS_SESSION_BUS_ADDRESS=") + NO_BUS_ADDRESS,
+                                          "NO_AT_BRIDGE=1"};
     std::vector<std::string> env;
     for (char **e = environ; *e; e++)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
-            env.push_back(*e);
-    env.push_back("DISPLAY=" + m_display->Name());
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    for (const std::string &entry : m_program_environment) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        env.erase(std::remove_if(env.begin(), env.end(),
-                                 [&name](const std::string &e) { return e.compare(0, name.size(), name) == 0; }),
-                  env.end());
-        env.push_back(entry);
-    }
+        env.push_back(*e);
+    for (const std::vector<std::string> *entries : {&own, &m_program_environment})
+        for (const std::string &entry : *entries) {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            env.erase(std::remove_if(env.begin(), env.end(),
+                                     [&name](const std::string &e) { return e.compare(0, name.size(), name) == 0; }),
+                      env.end());
+            env.push_back(entry);
+        }
     return env;
 }
 

@@ -98,7 +98,9 @@ protected:
     // tell first).
     bool StartProgramToABox();
     // The environment a started program gets: ours, on the private display,
-    // with the dummy audio driver, then m_program_environment over it.
+    // with the dummy audio driver, no session bus and no accessibility
+    // bridge (the system bus as this program's), then m_program_environment
+    // over it.
     std::vector<std::string> ProgramEnvironment() const;
     // Starts m_command in that environment, leading a process group of its
     // own; answers its process id, or 0 when it could not be started.

@@ -22,6 +22,7 @@
 
 #include "modules/UserClass.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestLog.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ protected:
     void TearDown() override
     {
         PlayingE2eTest::TearDown();
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
     }
 
     void StartBus()

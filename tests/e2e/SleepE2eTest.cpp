@@ -12,6 +12,7 @@
 // program plays as before, and says so once in its log.
 #include "tests/e2e/PlayE2eSteps.h"
 #include "tests/fixtures/dbus/LoginManager.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "engine/core/EngEncryption.h"
 
@@ -71,7 +72,7 @@ protected:
     void TearDown() override
     {
         PlayingE2eTest::TearDown();
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
     }
 
     // The bus, with or without the login manager, for the program to find.

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngDebug.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +34,10 @@ std::string MakeFolder()
     }
     setenv("HOME", name, 1);
     setenv("XDG_DATA_HOME", name, 1);
+    // The readers of settings and player records start SDL, whose bus
+    // library would take the user's session bus, or start one for a display.
+    setenv("DBUS_SESSION_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
     PlatformSetMessageBoxHook(AnswerMessageBox);
     // The folder goes with the process when it exits; when libFuzzer stops
     // on a finding no exit handler runs, and run.sh removes the folder named

@@ -520,14 +520,18 @@ TEST_F(GameTest, TheToolkitLeadsToTheGamesPlayer)
     EXPECT_EQ(UserFromMWin(game->GetMWin()), game->GetUser());
 }
 
-// Where the fatal message box of a child process is written.
+// Where the fatal message box of a child process is written: in the test
+// program's own folder.
 std::string fatal_box_file;
 
+// A file that cannot be written leaves the box unrecorded, which the test
+// tells, and the child on to its exit.
 int RecordFatalBox(const char *text, const char *caption, UINT)
 {
-    FILE *file = std::fopen(fatal_box_file.c_str(), "w");
-    std::fprintf(file, "%s|%s", caption, text);
-    std::fclose(file);
+    if (FILE *file = std::fopen(fatal_box_file.c_str(), "w")) {
+        std::fprintf(file, "%s|%s", caption, text);
+        std::fclose(file);
+    }
     return IDOK;
 }
 

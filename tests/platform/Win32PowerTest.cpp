@@ -16,6 +16,7 @@
 #include "platform/win32/Win32Power.h"
 #include "tests/fixtures/dbus/LoginManager.h"
 #include "tests/fixtures/dbus/StuckBus.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
 
-    // Not watching, no bus named, no message queued, nothing logged.
+    // Not watching, no bus, no message queued, nothing logged.
     static void Reset()
     {
         PlatformStopPowerEvents();
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
         PlatformResetMessagesForTests();
         std::lock_guard<std::mutex> lock(log_mutex);
         log_lines.clear();

@@ -37,6 +37,16 @@ private:
     std::string m_old;
 };
 
+// The bus address a test program gives itself and whatever it starts: for
+// the session bus always, for the system bus unless a test points it at a
+// private bus of its own. Unset, GLib and libdbus would take the user's
+// session bus, or have dbus-launch start one for a program on a display
+// (one that outlives the program and its display), and the machine's
+// system bus, whose login manager would tell the programs under test of
+// this machine's sleeps. Both refuse this address at once and start
+// nothing for it.
+constexpr const char NO_BUS_ADDRESS[] = "disabled:";
+
 // A value for DISPLAY that names a display no X server holds (neither its
 // lock file nor its socket exists), or "" when every number tried is taken.
 // The tests' own servers take the lowest free numbers.

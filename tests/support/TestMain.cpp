@@ -1,6 +1,8 @@
 // Start-up shared by every test program: each runs in a private temporary
-// folder that is also its home and data folder, with the desktop's message
-// boxes and shell replaced by recording hooks.
+// folder that is also its home, data and temporary folder, with no bus and
+// no accessibility bridge, and with the desktop's message boxes and shell
+// replaced by recording hooks.
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,15 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(data);
     setenv("HOME", folder, 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // GoogleTest's TempDir(), else /tmp, which other runs and users share.
+    setenv("TEST_TMPDIR", folder, 1);
+    // The toolkits in this program (SDL, GTK, GIO) and every program it
+    // starts inherit these: no bus of the user's or the machine's, none
+    // started for them, and no accessibility bus, which GTK's bridge would
+    // have the session bus start and leave running.
+    setenv("DBUS_SESSION_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
     if (chdir(folder) != 0)
         return 2;
 

@@ -7,6 +7,7 @@
 // still saving (its save waiting on a box) has no pause after the save.
 #include "tests/engine/runtime/RuntimeTestSupport.h"
 #include "tests/fixtures/dbus/LoginManager.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ protected:
     void SetUp() override { ResetRuntimeForTest(); }
     void TearDown() override
     {
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
         VirtualClock::Remove();
     }
 
