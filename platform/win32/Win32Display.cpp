@@ -54,8 +54,7 @@ std::vector<RECT> Monitors()
     return monitors;
 }
 
-// How far apart two rectangles lie (0 when they touch or overlap), and how
-// much of them they share.
+// How far apart two rectangles lie, squared (0 when they touch or overlap).
 int64_t Gap(const RECT &a, const RECT &b)
 {
     const int64_t x = std::max<int64_t>({0, int64_t{a.left} - b.right, int64_t{b.left} - a.right});
@@ -63,6 +62,7 @@ int64_t Gap(const RECT &a, const RECT &b)
     return x * x + y * y;
 }
 
+// How much of them two rectangles share, in square pixels.
 int64_t Overlap(const RECT &a, const RECT &b)
 {
     const int64_t width = int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
