@@ -275,9 +275,11 @@ bool EngDeviceDX9::DoChangeDevice(const _DXUTDeviceSettings *settings)
         EngUtilsDX9_CheckResult("DXUTChangeDevice", "SetRenderState(MS-Off)",
                                 eng_d3d_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE));
 
-    // The client area the back buffer is shown over from now on.
+    // The client area the back buffer is shown over from now on. In full
+    // screen on a desktop of several monitors that is the monitor, while the
+    // back buffer takes the first display's nearest mode.
     RECT client;
-    if (pp->Windowed && GetClientRect(m_window_handle, &client)) {
+    if (GetClientRect(m_window_handle, &client)) {
         m_shown_width = client.right - client.left;
         m_shown_height = client.bottom - client.top;
     }

@@ -66,7 +66,8 @@ public:
 
     // A window larger than its monitor has a smaller back buffer, and each
     // frame is shown stretched over the client area the device was made
-    // for. These turn a point of that client area into the back buffer's
+    // for (so has a full-screen window over a monitor whose size the first
+    // display's modes lack). These turn a point of that client area into the back buffer's
     // pixel shown there (what the frame is laid out in), and back. Without
     // a stretch, the point stays as it is.
     void ClientToBackBuffer(int *x, int *y) const;
@@ -176,8 +177,8 @@ private:
     double m_lost_time;
     _DXUTDeviceSettings *m_settings;
     D3DSURFACE_DESC m_back_buffer_desc;
-    // The client area a window's device was made for, over which its back
-    // buffer is shown; 0 x 0 in full screen and without a device.
+    // The client area the device was made for, over which its back buffer
+    // is shown; 0 x 0 without a device.
     int m_shown_width;
     int m_shown_height;
     D3DCAPS9 m_caps;

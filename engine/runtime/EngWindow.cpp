@@ -5,6 +5,7 @@
 #include "engine/runtime/EngMain.h"
 #include "engine/runtime/EngProgram.h"
 #include "engine/runtime/EngResModes.h"
+#include "platform/win32/Win32Display.h"
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32Input.h"
 
@@ -69,7 +70,7 @@ void GetWorkArea(int *left, int *top, int *width, int *height)
 EngWindow::EngWindow(EngProgram *program, const char *title)
     : m_program(program), m_active(1), m_recreating_device(0), m_device_recreation_pending(0),
       m_recreating_window(0), m_cursor_shown(1), m_device(nullptr), m_style(0), m_hwnd(nullptr),
-      m_stored_rect{0, 0, 0, 0}, m_stored_rect_valid(0), m_parms{}, m_texture_cursor(),
+      m_stored_rect{0, 0, 0, 0}, m_stored_rect_valid(0), m_parms{}, m_full_screen_corner{0, 0}, m_texture_cursor(),
       m_music_event_cb(nullptr), m_music_event_user(nullptr)
 {
     EngSafeStrcpy(m_title, title, sizeof(m_title));
@@ -128,8 +129,10 @@ char EngWindow::CreateSystemWindow_PC(_EngCreateWindowParms *parms)
 
     if (!failure) {
         SetWindowStyle(parms->windowed, parms->width, parms->height, parms->bits, parms->refresh_rate, 1);
-        int x = 0, y = 0, outer_width = parms->width, outer_height = parms->height;
+        int x = m_full_screen_corner.x, y = m_full_screen_corner.y;
+        int outer_width = parms->width, outer_height = parms->height;
         if (parms->windowed) {
+            x = y = 0;
             int left, top, area_width, area_height;
             GetWorkArea(&left, &top, &area_width, &area_height);
             bool area_known = area_width > 0 && area_height > 0;
@@ -359,6 +362,11 @@ char EngWindow::ToggleFullscreenMode()
     if (parms.windowed) {
         parms.x = 0;
         parms.y = 0;
+    } else {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof(monitor);
+        if (m_hwnd && GetMonitorInfoA(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+            m_full_screen_corner = {monitor.rcMonitor.left, monitor.rcMonitor.top};
     }
 
     // The new mode is settled while the window still stands, so a failure

@@ -8,6 +8,7 @@
 
 #include "engine/runtime/EngDevice.h"
 #include "engine/runtime/EngWindowInput.h"
+#include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32Window.h"
 
 class EngProgram;
@@ -160,6 +161,11 @@ private:
     RECT m_stored_rect;
     char m_stored_rect_valid;
     _EngCreateWindowParms m_parms;
+    // Where a full-screen window is made: the top-left corner of the monitor
+    // the window stood on when the player switched to full screen, so the
+    // switch takes the monitor the player looks at, where a window manager
+    // puts the new window too (the desktop's corner at a start).
+    POINT m_full_screen_corner;
     // Input state: the window's show state as the size messages told it.
     char m_minimised;
     char m_maximised;

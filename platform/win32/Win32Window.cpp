@@ -114,9 +114,16 @@ const WindowClass *FindClass(const char *name)
     return nullptr;
 }
 
-// The display mode nearest width x height becomes the window's full-screen mode.
+// The display mode nearest width x height becomes the window's full-screen
+// mode. On a screen of several monitors the window covers the monitor it
+// stands on at that monitor's own mode instead: SDL changes a mode by giving
+// the whole X screen the mode's size, which switches off every other
+// monitor that no longer fits, and a tiling manager answers any change of
+// its monitors by taking the keyboard to its primary one.
 bool MakeFullScreen(SDL_Window *window, int width, int height)
 {
+    if (PlatformScreenHasSeveralMonitors(window))
+        return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     int display = SDL_GetWindowDisplayIndex(window);
     SDL_DisplayMode wanted = {0, width, height, 0, nullptr};
     SDL_DisplayMode closest;

@@ -120,35 +120,52 @@ void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height)
     SDL_GL_GetDrawableSize(window, width, height);
 }
 
+namespace {
+
+// The monitors of the X screen a connection shows, as PlatformGetMonitors
+// gives them.
+bool ReadMonitors(Display *display, std::vector<RECT> *monitors)
+{
+    monitors->clear();
+    Window root = DefaultRootWindow(display);
+    // Asked of the server each time: SDL keeps the sizes it read at start.
+    // Monitors came with RandR 1.5; an older server would refuse the call.
+    int event_base = 0, error_base = 0, major = 0, minor = 0, count = 0;
+    XRRMonitorInfo *found = nullptr;
+    if (XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= 5)))
+        found = XRRGetMonitors(display, root, True, &count);
+    for (int i = 0; found && i < count; i++) {
+        const RECT monitor = {found[i].x, found[i].y, found[i].x + found[i].width, found[i].y + found[i].height};
+        monitors->insert(found[i].primary ? monitors->begin() : monitors->end(), monitor);
+    }
+    if (found)
+        XRRFreeMonitors(found);
+    // A server without monitors shows its whole screen as one.
+    XWindowAttributes screen;
+    if (monitors->empty() && XGetWindowAttributes(display, root, &screen))
+        monitors->push_back({0, 0, screen.width, screen.height});
+    return !monitors->empty();
+}
+
+} // namespace
+
 bool PlatformGetMonitors(std::vector<RECT> *monitors)
 {
     monitors->clear();
     for (HWND hwnd : PlatformGetWindows()) {
         SDL_SysWMinfo info;
-        if (!X11Info(hwnd->sdl, &info))
-            continue;
-        Display *display = info.info.x11.display;
-        Window root = DefaultRootWindow(display);
-        // Asked of the server each time: SDL keeps the sizes it read at start.
-        // Monitors came with RandR 1.5; an older server would refuse the call.
-        int event_base = 0, error_base = 0, major = 0, minor = 0, count = 0;
-        XRRMonitorInfo *found = nullptr;
-        if (XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
-            (major > 1 || (major == 1 && minor >= 5)))
-            found = XRRGetMonitors(display, root, True, &count);
-        for (int i = 0; found && i < count; i++) {
-            const RECT monitor = {found[i].x, found[i].y, found[i].x + found[i].width, found[i].y + found[i].height};
-            monitors->insert(found[i].primary ? monitors->begin() : monitors->end(), monitor);
-        }
-        if (found)
-            XRRFreeMonitors(found);
-        // A server without monitors shows its whole screen as one.
-        XWindowAttributes screen;
-        if (monitors->empty() && XGetWindowAttributes(display, root, &screen))
-            monitors->push_back({0, 0, screen.width, screen.height});
-        return !monitors->empty();
+        if (X11Info(hwnd->sdl, &info))
+            return ReadMonitors(info.info.x11.display, monitors);
     }
     return false;
+}
+
+bool PlatformScreenHasSeveralMonitors(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    std::vector<RECT> monitors;
+    return X11Info(window, &info) && ReadMonitors(info.info.x11.display, &monitors) && monitors.size() > 1;
 }
 
 unsigned long PlatformGetXWindow(HWND hwnd)
