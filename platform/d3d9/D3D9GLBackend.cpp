@@ -512,8 +512,19 @@ HRESULT D3D9GLBackend::Present()
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           width == m_width && height == m_height ? GL_NEAREST : GL_LINEAR);
     }
-    if (shown)
+    if (shown) {
         SDL_GL_SwapWindow(m_window);
+        // The window manager may have changed the window's size between
+        // the read above and the swap: GL then put out a frame made for
+        // the size before at the new one (cut to its bottom-left corner,
+        // as GL counts rows from the bottom), and this device shows no
+        // frame at the new size to replace it. Black takes its place
+        // until a device made for the new size draws.
+        int now_width = 0, now_height = 0;
+        PlatformGetDrawableSize(m_window, &now_width, &now_height);
+        if (now_width != width || now_height != height)
+            PutOutBlack();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     m_gl.Count(1);
     m_size_checked = false;
@@ -525,6 +536,17 @@ HRESULT D3D9GLBackend::Present()
         m_dropped_bytes = 0;
     }
     return ResultOfGLError();
+}
+
+void D3D9GLBackend::PutOutBlack()
+{
+    m_gl.Fixed();
+    m_gl.Enable(D3D9GL_SCISSOR_TEST, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_gl.Count(3);
+    SDL_GL_SwapWindow(m_window);
 }
 
 void D3D9GLBackend::ForgetTexture(IDirect3DTexture9 *texture)

@@ -70,6 +70,9 @@ private:
     // and stencil clears held back, and the colour drawn so far when it is
     // kept (not after a resize, which leaves the window's buffer undefined).
     void LeaveWindow(bool keep_colour);
+    // Shows black in the whole window: in the place of a frame put out at
+    // a size it was not made for.
+    void PutOutBlack();
     // Where the back buffer is drawn.
     unsigned int DrawFramebuffer() const { return m_in_window ? 0 : m_framebuffer; }
 

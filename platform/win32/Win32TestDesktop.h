@@ -45,6 +45,10 @@ bool PlatformTestIsWindowShown(HWND window);
 void PlatformTestSetWindowSize(HWND window, int width, int height);
 // A drag on the window's title bar that puts its client area's corner here.
 void PlatformTestMoveWindow(HWND window, int x, int y);
+// The window manager gives the window that client size just after the
+// next read of the window's size that a frame's present makes: the read
+// answers the size before, as one made just before the change would.
+void PlatformTestResizeAfterNextSizeRead(HWND window, int width, int height);
 
 // The system clipboard as another program sees it (UTF-8).
 std::string PlatformTestGetSystemClipboard();

@@ -6,6 +6,7 @@
 // the X server itself, and a window's X window, by which a message box
 // (another program) is made to belong to it. Kept apart from the window
 // code: Xlib's header defines common words as macros.
+#include "platform/win32/Win32TestDesktop.h"
 #include "platform/win32/Win32WindowInternal.h"
 
 #include <SDL2/SDL.h>
@@ -105,6 +106,17 @@ void PlatformBlackenNewAreas(SDL_Window *window)
     XFlush(info.info.x11.display);
 }
 
+namespace {
+
+// A size change a test has the window manager make just after the next
+// read of a window's size (PlatformTestResizeAfterNextSizeRead).
+struct LateResize {
+    SDL_Window *window = nullptr;
+    int width = 0, height = 0;
+} late_resize;
+
+} // namespace
+
 void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height)
 {
     SDL_SysWMinfo info;
@@ -115,9 +127,20 @@ void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height)
                                                &shown_width, &shown_height, &border, &depth)) {
         *width = static_cast<int>(shown_width);
         *height = static_cast<int>(shown_height);
-        return;
+    } else {
+        SDL_GL_GetDrawableSize(window, width, height);
     }
-    SDL_GL_GetDrawableSize(window, width, height);
+    if (late_resize.window == window) {
+        late_resize.window = nullptr;
+        SDL_SetWindowSize(window, late_resize.width, late_resize.height);
+        if (X11Info(window, &info))
+            XSync(info.info.x11.display, False);
+    }
+}
+
+void PlatformTestResizeAfterNextSizeRead(HWND window, int width, int height)
+{
+    late_resize = {window ? window->sdl : nullptr, width, height};
 }
 
 namespace {

@@ -226,6 +226,50 @@ TEST_F(EngWindowTest, TogglingRebuildsWindowAndDeviceWithoutTheDeviceHooks)
     EXPECT_EQ(D3D9GetLiveDeviceCount(), 1);
 }
 
+// Full screen takes the monitor the window stood on, where the player is
+// looking and a window manager puts the new window too; back in a window,
+// the desktop's top-left corner as before.
+TEST_F(EngWindowTest, FullScreenIsMadeOnTheMonitorTheWindowStoodOn)
+{
+    const PlatformHeadlessMode laptop_modes[] = {{1280, 1024, 32, 60}, {1024, 768, 32, 60}, {800, 600, 32, 60}};
+    const PlatformHeadlessMode monitor_modes[] = {{1920, 1080, 32, 60}, {1024, 768, 32, 60}};
+    const PlatformHeadlessDisplay displays[] = {{"Laptop", laptop_modes, 3, laptop_modes[0]},
+                                                {"Monitor", monitor_modes, 2, monitor_modes[0]}};
+    PlatformHeadlessSetDisplays(displays, 2);
+    PlatformHeadlessSetWorkArea(0, 0, 3200, 1024);
+    const struct {
+        const char *name;
+        int x, y;
+        LONG left, top;
+    } cases[] = {
+        {"on the laptop's screen", 100, 50, 0, 0},
+        {"on the monitor right of it", 1400, 40, 1280, 0},
+        {"mostly on the monitor", 1000, 40, 1280, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        parms = WindowParms(1, 1024, 768);
+        parms.x = c.x;
+        parms.y = c.y;
+        EngWindow *window = Open();
+        ASSERT_EQ(window->ToggleFullscreenMode(), 1);
+        EXPECT_EQ(eng_screen_windowed, 0);
+        RECT outer = OuterRect();
+        EXPECT_EQ(outer.left, c.left);
+        EXPECT_EQ(outer.top, c.top);
+
+        ASSERT_EQ(window->ToggleFullscreenMode(), 1);
+        outer = OuterRect();
+        EXPECT_EQ(outer.left, 0);
+        EXPECT_EQ(outer.top, 0);
+        program->CloseDown(1);
+        delete program;
+        // A program object made before marked the main thread.
+        EngMainResetMainThreadForTests();
+        program = new RecordingProgram();
+    }
+}
+
 TEST_F(EngWindowTest, AToggleWithoutModesLeavesEverythingAsItWas)
 {
     EngWindow *window = Open();

@@ -612,6 +612,49 @@ TEST_F(D3D9GLDisplayTest, ADeviceMadeForAWindowLargerThanItsBackBufferShowsItsFr
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x00FF00u), 0);
 }
 
+// The window manager may change a window's size while a frame is put out,
+// after the present has read the size the frame was made for. GL then puts
+// the frame out at the new size, and the device, made for the old one,
+// shows no later frame to replace it: the window shows black instead, not
+// a part of that frame, until a device is made for the new size.
+TEST_F(D3D9GLDisplayTest, AWindowResizedWhileAFrameIsPutOutShowsBlackRatherThanThatFrame)
+{
+    const struct {
+        const char *name;
+        // The window the device is made for (its back buffer is WIDTH x
+        // HEIGHT, stretched over a larger window), and the size it takes.
+        int width, height, new_width, new_height;
+    } cases[] = {
+        {"drawn in the window, which shrinks", WIDTH, HEIGHT, WIDTH / 2, HEIGHT / 2},
+        {"drawn in the window, which grows", WIDTH, HEIGHT, WIDTH * 2, HEIGHT * 2},
+        {"stretched over a larger window, which shrinks", WIDTH * 2, HEIGHT * 2, WIDTH, HEIGHT},
+    };
+    ShownWindow shown(window);
+    ASSERT_TRUE(shown.Ok());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformTestSetWindowSize(window, c.width, c.height);
+        ASSERT_TRUE(Eventually([&] { return shown.HasSize(c.width, c.height); }));
+        MakeDevice();
+        Clear(0xFFFF0000);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+        ASSERT_TRUE(Eventually([&] { return All(shown.Pixels(c.width, c.height), 0xFF0000); }));
+
+        Clear(0xFF0000FF);
+        PlatformTestResizeAfterNextSizeRead(window, c.new_width, c.new_height);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+        ASSERT_TRUE(shown.HasSize(c.new_width, c.new_height));
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(Eventually([&] {
+            pixels = shown.Pixels(c.new_width, c.new_height);
+            return All(pixels, 0x000000);
+        })) << std::count(pixels.begin(), pixels.end(), 0x0000FFu) << " pixels of the frame, "
+            << std::count(pixels.begin(), pixels.end(), 0xFF0000u) << " of the one before";
+        EXPECT_EQ(device->Release(), 0u);
+        device = nullptr;
+    }
+}
+
 TEST_F(D3D9GLDisplayTest, AWindowWithoutGLHasNoDevice)
 {
     D3D9SetBackend(D3D9_BACKEND_RECORDING);
