@@ -516,10 +516,10 @@ HRESULT D3D9GLBackend::Present()
         SDL_GL_SwapWindow(m_window);
         // The window manager may have changed the window's size between
         // the read above and the swap: GL then put out a frame made for
-        // the size before at the new one (cut to its bottom-left corner,
-        // as GL counts rows from the bottom), and this device shows no
-        // frame at the new size to replace it. Black takes its place
-        // until a device made for the new size draws.
+        // the size before at the new one (a corner of it, stretched for
+        // the size before), and this device shows no frame at the new size
+        // to replace it. Black takes its place until a device made for the
+        // new size draws.
         int now_width = 0, now_height = 0;
         PlatformGetDrawableSize(m_window, &now_width, &now_height);
         if (now_width != width || now_height != height)
