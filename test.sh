@@ -18,6 +18,10 @@ source tests/tree.sh
 configure_test_tree
 cmake --build "$build"
 
+# Nothing of the user's display: xvfb-run gives CTest one of its own, the
+# soak and the end-to-end tests start their own X servers, and the
+# ThreadSanitizer runs and the fuzz targets need none.
+unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
 # Mesa's software renderer draws on the calling thread, and keeps no shader
 # cache on disk: their worker threads, still about at exit (the cache's is

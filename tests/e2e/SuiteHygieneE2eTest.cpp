@@ -11,20 +11,35 @@
 // nothing; where dbus-x11 put the real one in /usr/bin, libdbus runs that
 // instead, and a call shows only as what it leaves running. A private bus
 // plays the user's own session bus and counts the connections it took.
+//
+// Nor do the fuzz targets open the display the terminal names, and the
+// fixture servers leave the checkout as git status had it.
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
+#include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/ScoreServer.h"
 #include "tests/fixtures/audio/TestPulseServer.h"
 #include "tests/fixtures/dbus/LoginManager.h"
+#include "tests/fixtures/xdisplay/XDisplay.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -186,6 +201,143 @@ TEST(SuiteHygieneSoundTest, TwoSoundServersSideBySideReachNoBusOfTheUsersAndStar
         EXPECT_EQ(user.DbusLaunchCalls(), "");
         EXPECT_EQ(user.UsersBusConnections(), 0);
     }
+}
+
+#ifdef HW_FUZZ_TARGETS_DIR
+// The fuzz targets that reach the desktop: the settings cut the window to
+// its work area, and a player's record is loaded with them.
+const char *const DESKTOP_FUZZ_TARGETS[] = {"FuzzSettings", "FuzzPlayerRecord"};
+
+// Runs a fuzz target over its seeds, as the fuzz stage starts, and no
+// further (random inputs, and their findings, are that stage's): its output
+// in `log`, a corpus folder of its own in `folder`. Its exit code, or -1
+// when it could not start or did not end.
+int RunFuzzTargetOverItsSeeds(const std::string &target, const fs::path &folder, const std::string &log)
+{
+    fs::create_directories(folder / "corpus");
+    const std::vector<std::string> arguments = {std::string(HW_FUZZ_TARGETS_DIR) + "/" + target,
+                                                "-runs=0",
+                                                "-timeout=10",
+                                                "-artifact_prefix=" + (folder / "finding-").string(),
+                                                (folder / "corpus").string(),
+                                                std::string(HW_SOURCE_DIR) + "/tests/fuzz/corpus/" + target};
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    const bool ended = LoginManager::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, WAIT_SECONDS);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The lines of an X server's client log (XDisplay's) for the connections it
+// took or refused: this process's own, or every other process's.
+std::vector<std::string> ClientConnections(const std::string &log, bool own)
+{
+    const std::string own_pid = " pid=" + std::to_string(getpid()) + " )";
+    std::vector<std::string> found;
+    std::istringstream lines(ReadFile(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" connected from ") == std::string::npos && line.find(" rejected from ") == std::string::npos)
+            continue;
+        if ((line.find(own_pid) != std::string::npos) == own)
+            found.push_back(line);
+    }
+    return found;
+}
+#endif
+
+// Each target with DISPLAY naming a private X server that logs its clients
+// (the terminal's display) makes no connection to it.
+TEST(SuiteHygieneFuzzTest, FuzzTargetsOpenNoDisplayOfTheTerminals)
+{
+#ifndef HW_FUZZ_TARGETS_DIR
+    GTEST_SKIP() << "the fuzz targets are built by clang only";
+#else
+    for (const char *target : DESKTOP_FUZZ_TARGETS) {
+        SCOPED_TRACE(target);
+        const fs::path folder = fs::absolute(target);
+        fs::create_directories(folder);
+        const std::string clients = (folder / "clients.log").string();
+        XDisplay terminals(640, 480, clients);
+        ASSERT_TRUE(terminals.Ok()) << terminals.Error();
+        ScopedEnvironment display("DISPLAY", terminals.Name());
+        const std::string log = (folder / "fuzz.log").string();
+        EXPECT_EQ(RunFuzzTargetOverItsSeeds(target, folder, log), 0) << ReadFile(log);
+
+        // A connection of this process's, after the target ended: the
+        // server logs each client as it takes it, one after another, so
+        // once it has logged this one, it has logged the target's.
+        Display *mark = XOpenDisplay(terminals.Name().c_str());
+        ASSERT_NE(mark, nullptr);
+        XCloseDisplay(mark);
+        ASSERT_TRUE(LoginManager::WaitFor([&] { return ClientConnections(clients, true).size() == 2; }, PROMPT_SECONDS))
+            << ReadFile(clients);
+        EXPECT_EQ(Lines(ClientConnections(clients, false)), "");
+    }
+#endif
+}
+
+// The checkout as `git status` shows it, ignored files too (a global ignore
+// of byte code would hide it otherwise), into *status; false, with git's
+// words there, when git cannot tell. It takes no lock and writes nothing
+// (a root run would leave the index root's), and reads a checkout of
+// another user's.
+bool CheckoutStatus(std::string *status)
+{
+    std::string folder = "'";
+    for (const char c : std::string(HW_SOURCE_DIR))
+        folder += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    folder += "'";
+    const std::string command =
+        "git --no-optional-locks -c safe.directory='*' -C " + folder + " status --porcelain --ignored 2>&1";
+    FILE *git = popen(command.c_str(), "r");
+    if (!git) {
+        *status = "git could not be started";
+        return false;
+    }
+    status->clear();
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), git)) > 0)
+        status->append(chunk, n);
+    return pclose(git) == 0;
+}
+
+// The fixture servers started as the tests start them, each until it has
+// said its ports (its modules imported), on a machine where Python writes
+// byte code beside the modules it imports.
+TEST(SuiteHygieneFixtureTest, TheFixtureServersLeaveTheCheckoutAsItWas)
+{
+    if (!fs::exists(std::string(HW_SOURCE_DIR) + "/.git"))
+        GTEST_SKIP() << "the sources are not a git checkout";
+    ScopedEnvironment byte_code("PYTHONDONTWRITEBYTECODE", nullptr);
+    ScopedEnvironment byte_code_elsewhere("PYTHONPYCACHEPREFIX", nullptr);
+    std::string before, after;
+    ASSERT_TRUE(CheckoutStatus(&before)) << before;
+    {
+        LoopbackServer http;
+        ScoreServer scores;
+        ASSERT_TRUE(http.Start());
+        ASSERT_TRUE(scores.Start());
+    }
+    ASSERT_TRUE(CheckoutStatus(&after)) << after;
+    EXPECT_EQ(after, before);
 }
 
 } // namespace

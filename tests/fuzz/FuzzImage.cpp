@@ -2,7 +2,6 @@
 // BMP), on the recording device so no display is needed.
 #include "platform/d3d9/D3D9Backend.h"
 #include "platform/d3d9/D3DX9.h"
-#include "platform/win32/Win32Headless.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -17,7 +16,6 @@ LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 IDirect3DDevice9 *MakeDevice()
 {
-    PlatformSetHeadless(true);
     D3D9SetBackend(D3D9_BACKEND_RECORDING);
     WNDCLASSA window_class = {0, WindowProc, nullptr, "FuzzImage"};
     RegisterClassA(&window_class);

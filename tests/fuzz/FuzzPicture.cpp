@@ -10,7 +10,6 @@
 #include "engine/runtime/EngProgram.h"
 #include "platform/d3d9/D3D9Backend.h"
 #include "platform/d3d9/D3D9Recording.h"
-#include "platform/win32/Win32Headless.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdio>
@@ -27,13 +26,12 @@ char AnyTextureIsTheSmallPicture(const char *, const char *, char *out, int out_
     return 1;
 }
 
-// The program's window and device on the headless desktop and the
-// recording backend, kept for the whole run as the program keeps its own;
-// and the texture: 2 x 2 pixels of 32 bits, an uncompressed TGA.
+// The program's window and device on the headless desktop (FuzzSetup's)
+// and the recording backend, kept for the whole run as the program keeps
+// its own; and the texture: 2 x 2 pixels of 32 bits, an uncompressed TGA.
 void SetUpOnce()
 {
     FuzzSetup();
-    PlatformSetHeadless(true);
     D3D9SetBackend(D3D9_BACKEND_RECORDING);
     static EngProgram *program = new EngProgram();
     _EngCreateWindowParms parms = {-1, -1, 640, 480, 32, 1, 60, 0, 0, 0, 1, 0, ""};

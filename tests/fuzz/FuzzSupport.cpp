@@ -1,6 +1,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "engine/core/EngDebug.h"
+#include "platform/win32/Win32Headless.h"
 #include "platform/win32/Win32MessageBox.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -39,6 +40,11 @@ std::string MakeFolder()
     setenv("DBUS_SESSION_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
     setenv("DBUS_SYSTEM_BUS_ADDRESS", NO_BUS_ADDRESS, 1);
     PlatformSetMessageBoxHook(AnswerMessageBox);
+    // The headless desktop, the same on every machine: a reader that asks
+    // for the desktop (the settings cut the window to its work area) would
+    // otherwise open the terminal's X display, and take another path on a
+    // machine without one.
+    PlatformSetHeadless(true);
     // The folder goes with the process when it exits; when libFuzzer stops
     // on a finding no exit handler runs, and run.sh removes the folder named
     // here.

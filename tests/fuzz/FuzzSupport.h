@@ -7,8 +7,9 @@
 #include <string>
 
 // Once per process: a private temporary folder as the working folder and as
-// HOME and XDG_DATA_HOME (the error log lands there too), and message boxes
-// answered without showing. Names the folder on stderr ("FuzzSetup:
+// HOME and XDG_DATA_HOME (the error log lands there too), message boxes
+// answered without showing, no bus, and the headless desktop (no display
+// opened, whatever DISPLAY names). Names the folder on stderr ("FuzzSetup:
 // working in <folder>") and returns it.
 const std::string &FuzzSetup();
 
