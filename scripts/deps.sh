@@ -88,12 +88,12 @@ watch_lock() {
   locks[$id]=$1
 }
 if [ -r /proc/locks ]; then
-  lists=/var/lib/apt/lists/
-  archives=/var/cache/apt/archives/
-  eval "$(apt-config shell lists Dir::State::lists/d archives Dir::Cache::archives/d 2>/dev/null)"
+  apt_lists=/var/lib/apt/lists/
+  apt_archives=/var/cache/apt/archives/
+  eval "$(apt-config shell apt_lists Dir::State::lists/d apt_archives Dir::Cache::archives/d 2>/dev/null)"
   watch_lock dpkg "$admin/lock-frontend"
-  watch_lock lists "${lists}lock"
-  watch_lock archives "${archives}lock"
+  watch_lock lists "${apt_lists}lock"
+  watch_lock archives "${apt_archives}lock"
 fi
 # Sets holder to the process holding a lock of KIND (of any kind when none
 # is named), or to nothing when none is held.
@@ -153,7 +153,7 @@ foreign() {
 # runs. Ended by TERM, at once: the sleep is waited for as a job, so that
 # the trap runs without waiting for it to end.
 watch_apt() {
-  local seen= waiting=
+  local seen='' waiting=''
   trap 'kill $! 2>/dev/null; exit 0' TERM
   while :; do
     sleep 1 &

@@ -169,7 +169,7 @@ if [ "$1" = install ]; then
     fi
   done
   if ! "$PYTHON" "$LOCK" "$APT_DIR/archives/lock"; then
-    echo "E: Unable to lock the download directory" >&2
+    echo "E: Unable to lock directory $APT_DIR/archives/" >&2
     exit 100
   fi
   if [ -n "$APT_FAILS" ]; then
@@ -503,8 +503,8 @@ failing;root;apt could not install them;apt-get install --no-install-recommends 
 failing;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends xdg-utils;sudo could not|\bsu 
 failing;a user without sudo;missing: xdg-utils;su - -c 'apt-get install --no-install-recommends xdg-utils';sudo|apt could not
 failing;a user whom sudo refuses;sudo could not install them;su - -c 'apt-get install --no-install-recommends xdg-utils';apt could not
-unmet;root;apt could not install them;apt-get install --no-install-recommends libsdl2-dev;sudo|\bsu 
-unmet;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends libsdl2-dev;sudo could not|\bsu 
+unmet;root;apt could not install them;apt-get install --no-install-recommends libsdl2-dev;sudo|\bsu |unhold
+unmet;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends libsdl2-dev;sudo could not|\bsu |unhold
 held-need;root;need what is held: libasound2-dev;apt-mark unhold libasound2-dev;sudo|\bsu |held: .*libsdl2-dev
 held-need;a user with sudo;need what is held: libasound2-dev;sudo apt-mark unhold libasound2-dev, or where sudo refuses you: su - -c 'apt-mark unhold libasound2-dev';sudo could not|held: .*libsdl2-dev
 CASES
