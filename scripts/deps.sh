@@ -70,11 +70,12 @@ query
 # while packages are fetched (a desktop's updater fetches them on its own).
 # Each is a POSIX (fcntl) lock, which the kernel drops when its holder ends.
 # /proc/locks names the file by its file system's device, the one the mount
-# table shows, and its inode, and the holder by its process id (0 when it is
-# out of sight, in another PID namespace). stat shows a device of its own
-# for a file on a btrfs subvolume or on an overlay over other file systems,
-# so both devices are looked for. Worked out once, here: the waits below
-# read /proc/locks every second.
+# table shows, and its inode, and the holder by its process id (0 when it
+# is out of sight, in another PID namespace; newer kernels leave such a
+# lock out of the list, and then apt's own wait is all there is). stat
+# shows a device of its own for a file on a btrfs subvolume or on an
+# overlay over other file systems, so both devices are looked for. Worked
+# out once, here: the waits below read /proc/locks every second.
 declare -A locks=()
 # watch_lock KIND FILE
 watch_lock() {
