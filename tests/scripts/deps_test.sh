@@ -3,8 +3,8 @@
 # case says: which packages each purpose asks for, and how they are
 # installed as root, as a user through sudo, and as a user who cannot; what
 # it says when apt cannot install them, and that each su command it prints
-# works as printed; and how it waits while another install holds dpkg's
-# lock.
+# works as printed; and how it waits, and says so, while another install or
+# update holds one of apt's and dpkg's locks.
 #   tests/scripts/deps_test.sh PROJECT_DIR
 project=${1:?usage: deps_test.sh PROJECT_DIR}
 source "$(dirname "$0")/cases.sh"
@@ -19,13 +19,44 @@ cp -r "$project/scripts/deps.sh" "$project/scripts/packages" "$work/tree/scripts
 tools="$work/tools"
 sbin="$work/sbin"
 mkdir -p "$tools" "$sbin"
-for t in bash sh grep cat dirname stat sleep; do
+for t in bash sh grep cat dirname stat sleep findmnt apt-config; do
   ln -s "$(command -v "$t")" "$tools/$t"
 done
 printf '#!/bin/sh\n' >"$sbin/ldconfig"
 # The locks are taken as dpkg and apt take them, by python3 (the program
-# itself, which needs no path).
+# itself, which needs no path): lock.py FILE takes a POSIX lock on FILE and
+# ends, or fails as apt does while another holds it; with "wait", it waits
+# for it; with "hold", it says "held" and keeps it until it is stopped.
 PYTHON=$(python3 -c 'import sys; print(sys.executable)')
+LOCK="$work/lock.py"
+cat >"$LOCK" <<'PY'
+import fcntl, signal, sys
+lock = open(sys.argv[1], "a")
+mode = sys.argv[2] if len(sys.argv) > 2 else ""
+try:
+    fcntl.lockf(lock, fcntl.LOCK_EX | (0 if mode == "wait" else fcntl.LOCK_NB))
+except BlockingIOError:
+    sys.exit("E: Could not get lock " + sys.argv[1] + ". It is held by another process")
+if mode == "hold":
+    print("held", flush=True)
+    signal.pause()
+PY
+# apt's folders, as its configuration (APT_CONFIG) names them to apt-config.
+APT_DIR="$work/apt"
+mkdir -p "$APT_DIR/lists" "$APT_DIR/archives"
+: >"$APT_DIR/lists/lock"
+: >"$APT_DIR/archives/lock"
+printf 'Dir::State::lists "%s/lists/";\nDir::Cache::archives "%s/archives/";\n' "$APT_DIR" "$APT_DIR" >"$work/apt.conf"
+# stat as on a btrfs subvolume or an overlay over other file systems: each
+# file on a device of its own (0:99), not that of its file system, which the
+# mount table and /proc/locks show.
+cat >"$work/other-device-stat" <<SH
+#!/bin/bash
+args=("\${@//%Hd/0}")
+args=("\${args[@]//%Ld/99}")
+args=("\${args[@]//%d/99}")
+exec $(command -v stat) "\${args[@]//%D/63}"
+SH
 # dpkg-query answers from the list in $INSTALLED: an instance of a package
 # a line, "name" for this machine's architecture (amd64, as dpkg says) or
 # "name:arch" for another or for all, with its status after a tab when it
@@ -79,16 +110,29 @@ done
 exit $status
 SH
 # apt-get refuses an install as the real one does, with its message and
-# exit code: while another holds dpkg's lock (unless told to wait for it),
-# while a dpkg run is unfinished, when a package asked for is held and not
-# installed, with APT_FAILS set (no network, say), and with UNMET set to
-# the reason it cannot work out what to install (a package of another
-# list held), which it says only when not told to be very quiet. A dry run
-# (-s) takes no lock and installs nothing: it says what it would do, or why
-# it cannot. (It runs dpkg with a path of its own, which has the sbin
-# folders.)
+# exit code: while another holds dpkg's lock (unless told to wait for it)
+# or the download folder's, while a dpkg run is unfinished, when a package
+# asked for is held and not installed, with APT_FAILS set (no network,
+# say), and with UNMET set to the reason it cannot work out what to
+# install (a package of another list that cannot be installed, or is held),
+# which it says only when not told to be very quiet. With OTHERS_FAIL set,
+# it installs the packages asked for and fails on another. A dry run (-s)
+# takes no lock and installs nothing: it says what it would do, or why it
+# cannot. An update fails while another holds the lists' lock; with GATE
+# set, it first writes a line to GATE.in and waits for one on GATE.out.
+# (It runs dpkg with a path of its own, which has the sbin folders.)
 cat >"$tools/apt-get" <<'SH'
 #!/bin/bash
+if [ "$1" = update ]; then
+  if [ -n "$GATE" ]; then
+    echo updating >"$GATE.in"
+    read -r _ <"$GATE.out"
+  fi
+  if ! "$PYTHON" "$LOCK" "$APT_DIR/lists/lock"; then
+    echo "E: Unable to lock directory $APT_DIR/lists/" >&2
+    exit 100
+  fi
+fi
 if [ "$1" = install ]; then
   quiet=0
   wait=
@@ -98,7 +142,7 @@ if [ "$1" = install ]; then
       -q) quiet=$((quiet + 1)) ;;
       -qq) quiet=$((quiet + 2)) ;;
       -s) dry=1 ;;
-      DPkg::Lock::Timeout=-1) wait=1 ;;
+      DPkg::Lock::Timeout=-1) wait=wait ;;
     esac
   done
   if [ -n "$dry" ]; then
@@ -111,13 +155,7 @@ if [ "$1" = install ]; then
     fi
     exit 0
   fi
-  "$PYTHON" - "$DPKG_ADMINDIR/lock-frontend" "$wait" <<'PY' || exit 100
-import fcntl, sys
-try:
-    fcntl.lockf(open(sys.argv[1], "a"), fcntl.LOCK_EX | (0 if sys.argv[2] else fcntl.LOCK_NB))
-except BlockingIOError:
-    sys.exit("E: Could not get lock " + sys.argv[1] + ". It is held by another process")
-PY
+  "$PYTHON" "$LOCK" "$DPKG_ADMINDIR/lock-frontend" $wait || exit 100
   for f in "$DPKG_ADMINDIR"/updates/*; do
     if [[ "${f##*/}" =~ ^[0-9]+$ ]]; then
       echo "E: dpkg was interrupted, you must manually run 'sudo dpkg --configure -a' to correct the problem." >&2
@@ -130,6 +168,10 @@ PY
       exit 100
     fi
   done
+  if ! "$PYTHON" "$LOCK" "$APT_DIR/archives/lock"; then
+    echo "E: Unable to lock directory $APT_DIR/archives/" >&2
+    exit 100
+  fi
   if [ -n "$APT_FAILS" ]; then
     echo "E: Unable to fetch some archives, maybe run apt-get update or try with --fix-missing?" >&2
     exit 100
@@ -140,6 +182,18 @@ PY
       echo " $UNMET"
     fi
     echo "E: Unable to correct problems, you have held broken packages." >&2
+    exit 100
+  fi
+  if [ -n "$OTHERS_FAIL" ]; then
+    for p; do
+      case $p in
+        install | -* | *=*) ;;
+        *) echo "$p" >>"$INSTALLED" ;;
+      esac
+    done
+    echo "apt-get $*" >>"$CALLS"
+    echo "dpkg: error processing package libc6-dev (--configure):" >&2
+    echo "E: Sub-process /usr/bin/dpkg returned an error code (1)" >&2
     exit 100
   fi
 fi
@@ -175,7 +229,7 @@ done
 [ -z "\$login" ] || PATH="$sbin:$tools"
 USER_ID=0 exec sh -c "\$command"
 SH
-chmod +x "$tools"/* "$sbin"/* "$work/sudo"
+chmod +x "$tools"/* "$sbin"/* "$work/sudo" "$work/other-device-stat"
 
 # The packages of the lists, in order.
 packages() {
@@ -241,7 +295,8 @@ su_commands_work() {
   done < <(grep -o "\bsu [^']*'[^']*'" <<<"$1")
 }
 
-export INSTALLED="$work/installed" DPKG_ADMINDIR="$work/dpkg" APT_FAILS= UNMET= PYTHON USER_ID=0 EXTRA= SUDO_REFUSES=
+export INSTALLED="$work/installed" DPKG_ADMINDIR="$work/dpkg" APT_CONFIG="$work/apt.conf" APT_DIR LOCK PYTHON
+export APT_FAILS= UNMET= OTHERS_FAIL= GATE= USER_ID=0 EXTRA= SUDO_REFUSES=
 : >"$INSTALLED"
 # dpkg's lock is there, and free, unless a case holds it.
 mkdir -p "$DPKG_ADMINDIR/updates"
@@ -364,6 +419,7 @@ machine() {
   rm -f "$DPKG_ADMINDIR"/updates/*
   APT_FAILS=
   UNMET=
+  OTHERS_FAIL=
   reason=
   case $1 in
     missing)
@@ -385,12 +441,20 @@ machine() {
       APT_FAILS=1
       reason="E: Unable to fetch some archives"
       ;;
-    # A package of no list of ours, which libsdl2-dev needs, is held: apt
-    # cannot work out what to install.
-    unmet)
+    # A package of no list of ours, which libsdl2-dev needs, cannot be
+    # installed (it conflicts with another, say), or is held: apt cannot
+    # work out what to install.
+    unmet | held-need)
       sed -i 's/^libsdl2-dev$/libsdl2-dev\tdeinstall ok config-files/' "$INSTALLED"
       UNMET="libsdl2-dev : Depends: libasound2-dev but it is not going to be installed"
       reason=$UNMET
+      [ "$1" = unmet ] || printf 'libasound2-dev\thold ok not-installed\n' >>"$INSTALLED"
+      ;;
+    # dpkg killed while it unpacked libc6-dev, and then finished by hand:
+    # apt installs what it is asked for, and fails on libc6-dev.
+    others-fail)
+      sed -i 's/^xdg-utils$/xdg-utils\tdeinstall ok config-files/' "$INSTALLED"
+      OTHERS_FAIL=1
       ;;
     # dpkg's temporary file alone, which is no journal: apt installs.
     temporary-file)
@@ -439,20 +503,33 @@ failing;root;apt could not install them;apt-get install --no-install-recommends 
 failing;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends xdg-utils;sudo could not|\bsu 
 failing;a user without sudo;missing: xdg-utils;su - -c 'apt-get install --no-install-recommends xdg-utils';sudo|apt could not
 failing;a user whom sudo refuses;sudo could not install them;su - -c 'apt-get install --no-install-recommends xdg-utils';apt could not
-unmet;root;apt could not install them;apt-get install --no-install-recommends libsdl2-dev;sudo|\bsu 
-unmet;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends libsdl2-dev;sudo could not|\bsu 
+unmet;root;apt could not install them;apt-get install --no-install-recommends libsdl2-dev;sudo|\bsu |unhold
+unmet;a user with sudo;apt could not install them;sudo apt-get install --no-install-recommends libsdl2-dev;sudo could not|\bsu |unhold
+held-need;root;need what is held: libasound2-dev;apt-mark unhold libasound2-dev;sudo|\bsu |held: .*libsdl2-dev
+held-need;a user with sudo;need what is held: libasound2-dev;sudo apt-mark unhold libasound2-dev, or where sudo refuses you: su - -c 'apt-mark unhold libasound2-dev';sudo could not|held: .*libsdl2-dev
 CASES
 
-# hold_lock: another install at work, a process that holds dpkg's lock as
-# dpkg and apt do, until it is stopped; sets holder once it holds it.
+# apt, after it has installed ours, fails on another package: the script
+# says so, and goes on.
+for who in root "a user with sudo"; do
+  case_name="apt fails on another package once ours are installed, run by $who"
+  machine others-fail
+  as "$who"
+  run game
+  [ "$status" -eq 0 ] || fail "exit $status: $err"
+  [ "$(installed_by_call)" = "xdg-utils" ] || fail "asked for: $(installed_by_call | tr '\n' ' ')"
+  grep -q "apt failed on other packages (its messages above say which); every package this needs is installed" <<<"$err" ||
+    fail "not said: $err"
+  grep -q "could not install\|apt-get install" <<<"$err" && fail "said: $err"
+done
+
+# hold_lock FILE: another install or update at work, a process that holds
+# the lock FILE as dpkg and apt do, until it is stopped; sets holder once it
+# holds it.
 hold_lock() {
   rm -f "$work/held"
   mkfifo "$work/held"
-  "$PYTHON" -c 'import fcntl, signal, sys
-lock = open(sys.argv[1], "a")
-fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-print("held", flush=True)
-signal.pause()' "$DPKG_ADMINDIR/lock-frontend" >"$work/held" &
+  "$PYTHON" "$LOCK" "$1" hold >"$work/held" &
   holder=$!
   read -r _ <"$work/held"
 }
@@ -461,35 +538,66 @@ release_lock() {
   kill "$holder"
   wait "$holder"
 }
+declare -A lock_file=(
+  ["dpkg's lock"]="$DPKG_ADMINDIR/lock-frontend"
+  ["the lists' lock"]="$APT_DIR/lists/lock"
+  ["the download folder's lock"]="$APT_DIR/archives/lock"
+)
 
-# While another install or update holds dpkg's lock, dpkg's journal is that
-# run's: the script says that it runs, and waits; nothing is run until the
-# lock is free. Then it looks at what that run left: its journal, if the
-# run broke off, or the packages it installed.
-# WHO;its journal while it runs;what it leaves;what follows
-while IFS=';' read -r who journal left outcome; do
-  case_name="another install running ($journal its journal; $left), run by $who"
+# While another install or update holds one of the locks, dpkg's journal is
+# that run's: the script says that it runs, and waits; nothing is run until
+# the lock is free. Then it looks at what that run left: its journal, if the
+# run broke off, or the packages it installed. The lock is found where stat
+# shows a device of the file's own, as on a btrfs subvolume, too. A run
+# that takes dpkg's lock once the script's apt has started (while it
+# updates) is waited for by apt, and the script says so; where that run
+# breaks off, it says dpkg was interrupted once apt has given up.
+# WHO;the lock;held when;what stat shows;its journal while it runs;what it leaves;what follows
+while IFS=';' read -r who lock when device journal left outcome; do
+  case_name="$lock held $when ($device; $journal its journal; $left), run by $who"
   machine missing
-  [ "$journal" = without ] || printf 'Package: libc6\n' >"$DPKG_ADMINDIR/updates/0001"
-  hold_lock
-  rm -f "$work/out.fifo"
-  mkfifo "$work/out.fifo"
   as "$who"
+  [ "$device" = "stat showing its device" ] || ln -sf "$work/other-device-stat" "$tools/stat"
+  rm -f "$work/out.fifo" "$work/gate.in" "$work/gate.out"
+  mkfifo "$work/out.fifo" "$work/gate.in" "$work/gate.out"
+  GATE=
+  waiter=waiting
+  if [ "$when" = "while apt updates" ]; then
+    GATE="$work/gate"
+    waiter="apt is waiting"
+    exec 7<>"$work/gate.in" 8<>"$work/gate.out"
+  else
+    [ "$journal" = without ] || printf 'Package: libc6\n' >"$DPKG_ADMINDIR/updates/0001"
+    hold_lock "${lock_file[$lock]}"
+  fi
   OUT="$work/out.fifo" launch game
   exec 9<"$work/out.fifo"
-  first=
-  read -r -t 60 first <&9
-  grep -q "^Another install or update is running (${PYTHON##*/}, process $holder); waiting for it to end" <<<"$first" ||
-    fail "not said: $first $(cat "$work/err")"
-  [ -s "$work/calls" ] && fail "called while the lock is held: $(cat "$work/calls")"
+  if [ -n "$GATE" ]; then
+    read -r -t 60 _ <&7 || fail "apt-get update not run"
+    [ "$journal" = without ] || printf 'Package: libc6\n' >"$DPKG_ADMINDIR/updates/0001"
+    hold_lock "${lock_file[$lock]}"
+    echo go >&8
+  fi
+  # The script's lines up to the one that says who waits.
+  said=
+  while read -r -t 60 line <&9; do
+    said+=$line$'\n'
+    [[ "$line" != "Another install"* ]] || break
+  done
+  grep -q "^Another install or update is running (${PYTHON##*/}, process $holder); $waiter for it to end" <<<"$said" ||
+    fail "not said: $said $(cat "$work/err")"
+  grep -q '^apt-get install' "$work/calls" && fail "installed while the lock is held: $(cat "$work/calls")"
   case $left in
     "its journal gone") rm "$DPKG_ADMINDIR/updates/0001" ;;
     "xdg-utils installed") packages build run tests >"$INSTALLED" ;;
   esac
   release_lock
-  { printf '%s\n' "$first"; cat <&9; } >"$work/out"
-  exec 9<&-
+  { printf '%s' "$said"; cat <&9; } >"$work/out"
+  exec 7<&- 8<&- 9<&-
   ended
+  GATE=
+  ln -sf "$(command -v stat)" "$tools/stat"
+  grep -q "Could not get lock" <<<"$err" && fail "apt's refusal shown: $err"
   case $outcome in
     installs)
       [ "$status" -eq 0 ] || fail "exit $status: $err"
@@ -497,7 +605,10 @@ while IFS=';' read -r who journal left outcome; do
       ;;
     interrupted)
       [ "$status" -ne 0 ] || fail "exit 0"
-      grep -q "dpkg was interrupted" <<<"$err" || fail "not said: $err"
+      # The script's own words, not apt's.
+      grep -v '^E: ' <<<"$err" | grep -q "dpkg was interrupted" || fail "not said: $err"
+      grep -q "^Finish it (dpkg --configure -a)" <<<"$err" || fail "no dpkg --configure -a: $err"
+      grep -q "could not install" <<<"$err" && fail "said: $err"
       grep -q '^apt-get install' <<<"$calls" && fail "installed: $calls"
       ;;
     "nothing asked")
@@ -506,11 +617,16 @@ while IFS=';' read -r who journal left outcome; do
       ;;
   esac
 done <<'CASES'
-root;without;nothing;installs
-root;with;its journal gone;installs
-a user with sudo;with;its journal gone;installs
-root;with;its journal left, broken off;interrupted
-root;without;xdg-utils installed;nothing asked
+root;dpkg's lock;before the script;stat showing its device;without;nothing;installs
+root;dpkg's lock;before the script;stat showing its device;with;its journal gone;installs
+a user with sudo;dpkg's lock;before the script;stat showing its device;with;its journal gone;installs
+root;dpkg's lock;before the script;stat showing its device;with;its journal left, broken off;interrupted
+root;dpkg's lock;before the script;stat showing its device;without;xdg-utils installed;nothing asked
+root;dpkg's lock;before the script;stat showing another device;with;its journal gone;installs
+root;the lists' lock;before the script;stat showing its device;without;nothing;installs
+root;the download folder's lock;before the script;stat showing its device;without;nothing;installs
+a user with sudo;dpkg's lock;while apt updates;stat showing its device;without;nothing;installs
+root;dpkg's lock;while apt updates;stat showing its device;with;its journal left, broken off;interrupted
 CASES
 
 case_name="dpkg's temporary file is no run broken off"
