@@ -7,7 +7,13 @@
 // screen's title and logo stand where the same program draws them at that
 // size, the game's own cursor is drawn under the pointer, and a click acts
 // where the pointer is, not where a picture laid out for another size would
-// put it. Xorg runs as root only: the cases are skipped otherwise.
+// put it.
+//
+// Alt+Enter from a window on either monitor, under openbox and under the
+// tiling i3 (the window tiled, or floating), gives a full-screen window over
+// that monitor that has the keyboard and draws, with the monitors as they
+// were; Alt+Enter again gives a window that has the keyboard and draws.
+// Xorg runs as root only: the cases are skipped otherwise.
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/PlayersPicture.h"
 #include "tests/e2e/WindowManager.h"
@@ -16,8 +22,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -240,13 +248,17 @@ protected:
     }
 
     // The desktop: Xorg with these monitors, in place of the driver's Xvfb,
-    // and openbox over it.
-    void StartDesktop(const std::vector<XMonitorSize> &monitors)
+    // and openbox over it, or i3.
+    void StartDesktop(const std::vector<XMonitorSize> &monitors, bool i3 = false)
     {
         m_display.reset();
         m_display = std::make_unique<XDisplay>(monitors, std::filesystem::absolute("xorg").string());
         ASSERT_TRUE(m_display->Ok()) << m_display->Error();
-        m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
+        if (i3)
+            m_manager = std::make_unique<WindowManager>(
+                m_display->Name(), WindowManager::I3{std::filesystem::absolute("i3").string()});
+        else
+            m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
         ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
     }
 
@@ -521,5 +533,230 @@ TEST_F(MonitorsE2eTest, AScreenThatGrewWhileTheProgramRanIsTakenWhenTheWindowIsM
     ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, "MonitorsGrownScreenCursor"));
     ASSERT_NO_FATAL_FAILURE(ExpectClicksToLand("MonitorsGrownScreenNewPlayer"));
 }
+
+// Where the window stands when the player presses Alt+Enter: under i3 or
+// openbox, on the first monitor or the second, tiled by i3 or floating.
+struct Placement {
+    const char *name;
+    bool i3;
+    size_t monitor;
+    bool floating;
+};
+
+// What the desktop holds of the program's window at one moment.
+struct ProgramWindow {
+    unsigned long id = 0, active = 0, focus = 0;
+    XWindowRect rect;
+    bool full_screen = false;
+    // The window manager has given it the focus, and the X server sends
+    // it the keys.
+    bool HasTheKeyboard() const { return id != 0 && active == id && focus == id; }
+};
+
+std::ostream &operator<<(std::ostream &out, const XWindowRect &rect)
+{
+    return out << rect.width << " x " << rect.height << " at (" << rect.x << ", " << rect.y << ")";
+}
+
+std::ostream &operator<<(std::ostream &out, const ProgramWindow &window)
+{
+    if (!window.id)
+        return out << "no single window of the program's listed";
+    return out << "window " << window.id << ", " << window.rect << (window.full_screen ? ", full screen" : "")
+               << ", the active window " << window.active << ", the keyboard's focus " << window.focus;
+}
+
+bool SameRect(const XWindowRect &a, const XWindowRect &b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool Inside(const XWindowRect &window, const XWindowRect &monitor)
+{
+    return window.x >= monitor.x && window.y >= monitor.y && window.x + window.width <= monitor.x + monitor.width &&
+           window.y + window.height <= monitor.y + monitor.height;
+}
+
+std::string Describe(const std::vector<XWindowRect> &monitors)
+{
+    std::ostringstream out;
+    for (const XWindowRect &monitor : monitors)
+        out << "[" << monitor << "] ";
+    return out.str();
+}
+
+class MonitorsFullScreenE2eTest : public MonitorsE2eTest, public testing::WithParamInterface<Placement> {
+protected:
+    // The program's window as the manager lists it now, looked up afresh:
+    // the program makes a new one at each switch. No id when the manager
+    // lists none of the program's, or more than one, or it is not shown.
+    ProgramWindow Look()
+    {
+        ProgramWindow window;
+        std::vector<unsigned long> listed;
+        for (const ClientWindow &client : ClientWindows(m_display->Name()))
+            if (client.program == "HiveWatcher")
+                listed.push_back(client.id);
+        if (listed.size() != 1)
+            return window;
+        for (const XWindowDetails &shown : m_display->ShownWindowDetails())
+            if (shown.id == listed[0]) {
+                window.id = shown.id;
+                window.rect = shown.rect;
+            }
+        WindowState state;
+        if (!window.id || !ReadWindowState(m_display->Name(), window.id, &state))
+            return ProgramWindow();
+        window.full_screen = state.Has("_NET_WM_STATE_FULLSCREEN");
+        window.active = ActiveWindow(m_display->Name());
+        window.focus = InputFocusWindow(m_display->Name());
+        return window;
+    }
+
+    // Waits until the program's window holds a condition; answers it as
+    // it was then.
+    ProgramWindow WaitForWindow(const std::function<bool(const ProgramWindow &)> &condition, const std::string &what,
+                                double seconds = WAIT_SECONDS)
+    {
+        ProgramWindow window;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                window = Look();
+                return condition(window);
+            },
+            seconds))
+            << what << "; last seen: " << window;
+        return window;
+    }
+
+    // Starts the program and waits for its window, as long as a start may
+    // take. The pointer waits at the bottom of the first monitor, below
+    // the title and the logo of a window that may open there, so a cursor
+    // drawn where it is never passes for either of them.
+    void StartAndLook(ProgramWindow *window)
+    {
+        ASSERT_TRUE(StartProgram(true, false));
+        const XWindowRect first = m_display->Monitors().front();
+        m_display->MoveTo(first.x + first.width / 2, first.y + first.height - 4);
+        *window = WaitForWindow([](const ProgramWindow &w) { return w.id != 0; }, "the program shows no window", 60);
+        ASSERT_NE(window->id, 0u);
+    }
+
+    void ExpectMonitorsAsBefore(const std::vector<XWindowRect> &before, const std::string &when)
+    {
+        const std::vector<XWindowRect> now = m_display->Monitors();
+        EXPECT_TRUE(now.size() == before.size() && std::equal(now.begin(), now.end(), before.begin(), SameRect))
+            << when << ": the monitors were " << Describe(before) << "and are " << Describe(now);
+    }
+
+    // The picture of the Players screen full screen on a single monitor of
+    // that size, by a program started so; the program ends after.
+    void TakeFullScreenPicture(const XMonitorSize &size, Picture *picture, const std::string &name)
+    {
+        Settings()->windowed = 0;
+        Settings()->full_screen_width = size.width;
+        Settings()->full_screen_height = size.height;
+        ProgramWindow window;
+        ASSERT_NO_FATAL_FAILURE(StartAndLook(&window));
+        ASSERT_NO_FATAL_FAILURE(TakePicture(size.width, size.height, picture, name));
+        ASSERT_EQ(StopProgram(), 0);
+        Settings()->windowed = 1;
+    }
+
+    // Starts the program in a window, puts the window where the case has
+    // it, and waits until it stands there with the keyboard; answers it.
+    void StartPlaced(const Placement &placement, const XWindowRect &monitor, ProgramWindow *window)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAndLook(window));
+        if (placement.monitor == 1 && placement.i3) {
+            const std::string criteria = "[id=" + std::to_string(window->id) + "] ";
+            std::string answer;
+            ASSERT_TRUE(m_manager->I3Command(criteria + "move container to output right", &answer)) << answer;
+            ASSERT_TRUE(m_manager->I3Command(criteria + "focus", &answer)) << answer;
+            if (placement.floating)
+                ASSERT_TRUE(m_manager->I3Command(
+                    criteria + "floating enable, resize set 1276 px 980 px, move position 1400 px 40 px", &answer))
+                    << answer;
+        } else if (placement.monitor == 1) {
+            ASSERT_NO_FATAL_FAILURE(DragWindowRightOf(monitor.x));
+        }
+        // Tiled, it takes the monitor's width; floating, the size asked for
+        // with room for its frame.
+        *window = WaitForWindow(
+            [&](const ProgramWindow &w) {
+                const bool tiled = w.rect.width >= monitor.width - 8;
+                const bool floating = w.rect.x >= 1400 && w.rect.width <= 1276 && w.rect.height <= 980;
+                return w.HasTheKeyboard() && Inside(w.rect, monitor) &&
+                       (!placement.i3 || (placement.floating ? floating : tiled));
+            },
+            "the window never stood on the monitor with the keyboard");
+        ASSERT_FALSE(HasFailure());
+    }
+
+    // Waits until the window shows the Players screen's title and logo
+    // where `expected` (a picture taken at the window's size) has them, or,
+    // with none, centred and still at its size; and draws its cursor under
+    // the pointer: a frame drawn now, not one held from before.
+    void ExpectDrawn(const ProgramWindow &window, const Picture *expected, const std::string &name)
+    {
+        if (expected) {
+            ASSERT_NO_FATAL_FAILURE(ExpectPicture(*expected, window.rect.width, window.rect.height, name));
+        } else {
+            Picture picture;
+            ASSERT_NO_FATAL_FAILURE(TakePicture(window.rect.width, window.rect.height, &picture, name));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, name + "Cursor"));
+        SaveScreen(name + "Desktop");
+    }
+};
+
+TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWithTheKeyboardAndBack)
+{
+    const Placement &placement = GetParam();
+    const std::string name = std::string("MonitorsFullScreen") + placement.name;
+    const XMonitorSize sizes[] = {LAPTOP, OUTSIDE};
+    const XMonitorSize &size = sizes[placement.monitor];
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({size}, placement.i3));
+    Picture single;
+    ASSERT_NO_FATAL_FAILURE(TakeFullScreenPicture(size, &single, name + "SingleScreen"));
+
+    ASSERT_TRUE(m_display->SetMonitors({LAPTOP, OUTSIDE})) << m_display->Error();
+    const std::vector<XWindowRect> monitors = m_display->Monitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    const XWindowRect monitor = monitors[placement.monitor];
+    ProgramWindow window;
+    ASSERT_NO_FATAL_FAILURE(StartPlaced(placement, monitor, &window));
+    // The pointer rests over the window, below the title and the logo.
+    Picture before;
+    ASSERT_NO_FATAL_FAILURE(TakePicture(window.rect.width, window.rect.height, &before, name + "Window"));
+
+    m_display->KeyWith("Alt_L", "Return");
+    const ProgramWindow full = WaitForWindow(
+        [&](const ProgramWindow &w) { return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, monitor); },
+        "Alt+Enter gave no full-screen window over " + std::to_string(monitor.width) + " x " +
+            std::to_string(monitor.height) + " at (" + std::to_string(monitor.x) + ", 0) with the keyboard");
+    ExpectMonitorsAsBefore(monitors, "in full screen");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(full, &single, name + "FullScreen"));
+
+    m_display->KeyWith("Alt_L", "Return");
+    const ProgramWindow back = WaitForWindow(
+        [&](const ProgramWindow &w) {
+            return !w.full_screen && w.HasTheKeyboard() && !SameRect(w.rect, monitor) && w.rect.width > 0;
+        },
+        "Alt+Enter again gave no window with the keyboard");
+    ExpectMonitorsAsBefore(monitors, "back in a window");
+    ASSERT_FALSE(HasFailure());
+    // A window of the size it had before the switch draws as it did.
+    const bool same_size = back.rect.width == window.rect.width && back.rect.height == window.rect.height;
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(back, same_size ? &before : nullptr, name + "Back"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, MonitorsFullScreenE2eTest,
+                         testing::Values(Placement{"I3TiledOnTheFirst", true, 0, false},
+                                         Placement{"I3TiledOnTheSecond", true, 1, false},
+                                         Placement{"I3FloatingOnTheSecond", true, 1, true},
+                                         Placement{"OpenboxOnTheSecond", false, 1, false}),
+                         [](const testing::TestParamInfo<Placement> &info) { return info.param.name; });
 
 } // namespace
