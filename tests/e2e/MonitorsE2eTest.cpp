@@ -619,13 +619,18 @@ protected:
                                 double seconds = WAIT_SECONDS)
     {
         ProgramWindow window;
-        EXPECT_TRUE(WaitUntil(
+        const bool held = WaitUntil(
             [&] {
                 window = Look();
                 return condition(window);
             },
-            seconds))
-            << what << "; last seen: " << window;
+            seconds);
+        if (!held) {
+            const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+            const std::string shot = std::string("Failed-") + test->name() + "-Window";
+            SaveScreen(std::string(shot).replace(shot.find('/'), 1, "-"));
+            ADD_FAILURE() << what << "; last seen: " << window << " (the screen in " << shot << ".png)";
+        }
         return window;
     }
 
