@@ -35,6 +35,11 @@ namespace {
 using namespace e2e;
 
 const XMonitorSize LAPTOP = {1280, 1024}, OUTSIDE = {1920, 1080}, SMALL = {1024, 768};
+// How long a window just made, or just moved onto another monitor, may
+// take to show its first picture, its device made anew at its size: as
+// long as a start (beside busy loops on every core, a tiled window moved
+// by i3 onto the larger monitor took 21 to over 30 s).
+constexpr double FIRST_PICTURE_SECONDS = 60;
 // The window another program makes larger than the laptop's screen.
 constexpr int LARGER_WIDTH = 2000, LARGER_HEIGHT = 1500;
 // How far from the pointer the cursor's first honey pixels may be drawn,
@@ -316,13 +321,14 @@ protected:
     // Waits until the window has that size and shows the title and the
     // logo centred and still for a short span (the screen's fade-in over),
     // and answers them: the picture the program draws at that size.
-    void TakePicture(int width, int height, Picture *picture, const std::string &name)
+    void TakePicture(int width, int height, Picture *picture, const std::string &name,
+                     double seconds = WAIT_SECONDS)
     {
         ASSERT_NO_FATAL_FAILURE(ParkPointer(width, height));
         Shown shown;
         Picture first;
         double since = -1;
-        ASSERT_TRUE(WaitUntil([&] {
+        const bool still = WaitUntil([&] {
             if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
                 return false;
             *picture = Measure(shown);
@@ -338,24 +344,29 @@ protected:
                 return false;
             }
             return now - since >= SHORT_STILL_SECONDS;
-        })) << name << ": no still picture at " << width << " x " << height;
-        SaveAs(name, shown.shot);
+        }, seconds);
+        SaveAs(still ? name : "Failed-" + name, shown.shot);
+        ASSERT_TRUE(still) << name << ": no still picture at " << width << " x " << height << ", the last "
+                           << *picture << " (game units of the window)";
     }
 
     // Waits until the window has that size and shows the title and the
     // logo where `expected` has them, as far as the screen shows the
     // window.
-    void ExpectPicture(const Picture &expected, int width, int height, const std::string &name)
+    void ExpectPicture(const Picture &expected, int width, int height, const std::string &name,
+                       double seconds = WAIT_SECONDS)
     {
         ASSERT_NO_FATAL_FAILURE(ParkPointer(width, height));
         Shown shown;
         Picture seen;
-        const bool right = WaitUntil([&] {
-            if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
-                return false;
-            seen = Measure(shown);
-            return Matches(seen, expected, ShownUnits(shown));
-        });
+        const bool right = WaitUntil(
+            [&] {
+                if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
+                    return false;
+                seen = Measure(shown);
+                return Matches(seen, expected, ShownUnits(shown));
+            },
+            seconds);
         SaveAs(name, shown.shot);
         EXPECT_TRUE(right) << name << ": the window at " << shown.window.width << " x " << shown.window.height
                            << " shows " << seen << " where " << expected << " is right (game units of the window; "
@@ -553,17 +564,19 @@ struct ProgramWindow {
     bool HasTheKeyboard() const { return id != 0 && active == id && focus == id; }
 };
 
-std::ostream &operator<<(std::ostream &out, const XWindowRect &rect)
+std::string Describe(const XWindowRect &rect)
 {
-    return out << rect.width << " x " << rect.height << " at (" << rect.x << ", " << rect.y << ")";
+    return std::to_string(rect.width) + " x " + std::to_string(rect.height) + " at (" + std::to_string(rect.x) +
+           ", " + std::to_string(rect.y) + ")";
 }
 
 std::ostream &operator<<(std::ostream &out, const ProgramWindow &window)
 {
     if (!window.id)
         return out << "no single window of the program's listed";
-    return out << "window " << window.id << ", " << window.rect << (window.full_screen ? ", full screen" : "")
-               << ", the active window " << window.active << ", the keyboard's focus " << window.focus;
+    return out << "window " << window.id << ", " << Describe(window.rect)
+               << (window.full_screen ? ", full screen" : "") << ", the active window " << window.active
+               << ", the keyboard's focus " << window.focus;
 }
 
 bool SameRect(const XWindowRect &a, const XWindowRect &b)
@@ -581,7 +594,7 @@ std::string Describe(const std::vector<XWindowRect> &monitors)
 {
     std::ostringstream out;
     for (const XWindowRect &monitor : monitors)
-        out << "[" << monitor << "] ";
+        out << "[" << Describe(monitor) << "] ";
     return out.str();
 }
 
@@ -663,7 +676,7 @@ protected:
         Settings()->full_screen_height = size.height;
         ProgramWindow window;
         ASSERT_NO_FATAL_FAILURE(StartAndLook(&window));
-        ASSERT_NO_FATAL_FAILURE(TakePicture(size.width, size.height, picture, name));
+        ASSERT_NO_FATAL_FAILURE(TakePicture(size.width, size.height, picture, name, FIRST_PICTURE_SECONDS));
         ASSERT_EQ(StopProgram(), 0);
         Settings()->windowed = 1;
     }
@@ -698,22 +711,62 @@ protected:
         ASSERT_FALSE(HasFailure());
     }
 
+    void TakeSettledPicture(Picture *picture, XWindowRect *size, const std::string &name);
+
     // Waits until the window shows the Players screen's title and logo
-    // where `expected` (a picture taken at the window's size) has them, or,
-    // with none, centred and still at its size; and draws its cursor under
-    // the pointer: a frame drawn now, not one held from before.
-    void ExpectDrawn(const ProgramWindow &window, const Picture *expected, const std::string &name)
+    // where `expected` (a picture taken at the window's size) has them, and
+    // draws its cursor under the pointer: a frame drawn now, not one held
+    // from before.
+    void ExpectDrawn(const ProgramWindow &window, const Picture &expected, const std::string &name)
     {
-        if (expected) {
-            ASSERT_NO_FATAL_FAILURE(ExpectPicture(*expected, window.rect.width, window.rect.height, name));
-        } else {
-            Picture picture;
-            ASSERT_NO_FATAL_FAILURE(TakePicture(window.rect.width, window.rect.height, &picture, name));
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectPicture(expected, window.rect.width, window.rect.height, name, FIRST_PICTURE_SECONDS));
         ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, name + "Cursor"));
         SaveScreen(name + "Desktop");
     }
 };
+
+// The picture of a window whose manager may still size it after it shows
+// (i3 tiles a new window, and gives it its title bar, once it is mapped):
+// waits until the window's size and its title and logo, centred, hold for
+// a short span, with the pointer parked below them at each size it takes;
+// answers them.
+void MonitorsFullScreenE2eTest::TakeSettledPicture(Picture *picture, XWindowRect *size, const std::string &name)
+{
+    Shown shown;
+    XWindowRect parked;
+    Picture first;
+    double since = -1;
+    const bool still = WaitUntil(
+        [&] {
+            if (!Read(&shown))
+                return false;
+            if (!SameRect(shown.window, parked)) {
+                parked = shown.window;
+                m_display->MoveTo(shown.window.x + shown.window.width / 2, shown.window.y + shown.window.height - 8);
+                since = -1;
+                return false;
+            }
+            *picture = Measure(shown);
+            const double now =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            if (!Centred(*picture)) {
+                since = -1;
+                return false;
+            }
+            if (since < 0 || !Alike(picture->title, first.title, 1, 0) || !Alike(picture->logo, first.logo, 1, 0)) {
+                first = *picture;
+                since = now;
+                return false;
+            }
+            return now - since >= SHORT_STILL_SECONDS;
+        },
+        FIRST_PICTURE_SECONDS);
+    SaveAs(still ? name : "Failed-" + name, shown.shot);
+    ASSERT_TRUE(still) << name << ": no still picture, the last at " << Describe(shown.window) << ": " << *picture
+                       << " (game units of the window)";
+    *size = shown.window;
+}
 
 TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWithTheKeyboardAndBack)
 {
@@ -733,7 +786,8 @@ TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWi
     ASSERT_NO_FATAL_FAILURE(StartPlaced(placement, monitor, &window));
     // The pointer rests over the window, below the title and the logo.
     Picture before;
-    ASSERT_NO_FATAL_FAILURE(TakePicture(window.rect.width, window.rect.height, &before, name + "Window"));
+    XWindowRect placed;
+    ASSERT_NO_FATAL_FAILURE(TakeSettledPicture(&before, &placed, name + "Window"));
 
     m_display->KeyWith("Alt_L", "Return");
     const ProgramWindow full = WaitForWindow(
@@ -742,19 +796,26 @@ TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWi
             std::to_string(monitor.height) + " at (" + std::to_string(monitor.x) + ", 0) with the keyboard");
     ExpectMonitorsAsBefore(monitors, "in full screen");
     ASSERT_FALSE(HasFailure());
-    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(full, &single, name + "FullScreen"));
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(full, single, name + "FullScreen"));
 
     m_display->KeyWith("Alt_L", "Return");
-    const ProgramWindow back = WaitForWindow(
+    WaitForWindow(
         [&](const ProgramWindow &w) {
             return !w.full_screen && w.HasTheKeyboard() && !SameRect(w.rect, monitor) && w.rect.width > 0;
         },
         "Alt+Enter again gave no window with the keyboard");
     ExpectMonitorsAsBefore(monitors, "back in a window");
     ASSERT_FALSE(HasFailure());
+    Picture after;
+    XWindowRect settled;
+    ASSERT_NO_FATAL_FAILURE(TakeSettledPicture(&after, &settled, name + "Back"));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, name + "BackCursor"));
+    SaveScreen(name + "BackDesktop");
     // A window of the size it had before the switch draws as it did.
-    const bool same_size = back.rect.width == window.rect.width && back.rect.height == window.rect.height;
-    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(back, same_size ? &before : nullptr, name + "Back"));
+    if (settled.width == placed.width && settled.height == placed.height)
+        EXPECT_TRUE(Matches(after, before, {0, 0, 639, 479}))
+            << name << ": back at " << Describe(settled) << " the window shows " << after << " where " << before
+            << " is right (game units of the window)";
 }
 
 INSTANTIATE_TEST_SUITE_P(, MonitorsFullScreenE2eTest,
