@@ -7,7 +7,13 @@
 // screen's title and logo stand where the same program draws them at that
 // size, the game's own cursor is drawn under the pointer, and a click acts
 // where the pointer is, not where a picture laid out for another size would
-// put it. Xorg runs as root only: the cases are skipped otherwise.
+// put it.
+//
+// Alt+Enter from a window on either monitor, under openbox and under the
+// tiling i3 (the window tiled, or floating), gives a full-screen window over
+// that monitor that has the keyboard and draws, with the monitors as they
+// were; Alt+Enter again gives a window that has the keyboard and draws.
+// Xorg runs as root only: the cases are skipped otherwise.
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/PlayersPicture.h"
 #include "tests/e2e/WindowManager.h"
@@ -16,8 +22,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +35,11 @@ namespace {
 using namespace e2e;
 
 const XMonitorSize LAPTOP = {1280, 1024}, OUTSIDE = {1920, 1080}, SMALL = {1024, 768};
+// How long a window just made, or just moved onto another monitor, may
+// take to show its first picture, its device made anew at its size: as
+// long as a start (beside busy loops on every core, a tiled window moved
+// by i3 onto the larger monitor took 21 to over 30 s).
+constexpr double FIRST_PICTURE_SECONDS = 60;
 // The window another program makes larger than the laptop's screen.
 constexpr int LARGER_WIDTH = 2000, LARGER_HEIGHT = 1500;
 // How far from the pointer the cursor's first honey pixels may be drawn,
@@ -240,13 +253,17 @@ protected:
     }
 
     // The desktop: Xorg with these monitors, in place of the driver's Xvfb,
-    // and openbox over it.
-    void StartDesktop(const std::vector<XMonitorSize> &monitors)
+    // and openbox over it, or i3.
+    void StartDesktop(const std::vector<XMonitorSize> &monitors, bool i3 = false)
     {
         m_display.reset();
         m_display = std::make_unique<XDisplay>(monitors, std::filesystem::absolute("xorg").string());
         ASSERT_TRUE(m_display->Ok()) << m_display->Error();
-        m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
+        if (i3)
+            m_manager = std::make_unique<WindowManager>(
+                m_display->Name(), WindowManager::I3{std::filesystem::absolute("i3").string()});
+        else
+            m_manager = std::make_unique<WindowManager>(m_display->Name(), 0);
         ASSERT_TRUE(m_manager->Ok()) << m_manager->Error();
     }
 
@@ -304,13 +321,14 @@ protected:
     // Waits until the window has that size and shows the title and the
     // logo centred and still for a short span (the screen's fade-in over),
     // and answers them: the picture the program draws at that size.
-    void TakePicture(int width, int height, Picture *picture, const std::string &name)
+    void TakePicture(int width, int height, Picture *picture, const std::string &name,
+                     double seconds = WAIT_SECONDS)
     {
         ASSERT_NO_FATAL_FAILURE(ParkPointer(width, height));
         Shown shown;
         Picture first;
         double since = -1;
-        ASSERT_TRUE(WaitUntil([&] {
+        const bool still = WaitUntil([&] {
             if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
                 return false;
             *picture = Measure(shown);
@@ -326,24 +344,29 @@ protected:
                 return false;
             }
             return now - since >= SHORT_STILL_SECONDS;
-        })) << name << ": no still picture at " << width << " x " << height;
-        SaveAs(name, shown.shot);
+        }, seconds);
+        SaveAs(still ? name : "Failed-" + name, shown.shot);
+        ASSERT_TRUE(still) << name << ": no still picture at " << width << " x " << height << ", the last "
+                           << *picture << " (game units of the window)";
     }
 
     // Waits until the window has that size and shows the title and the
     // logo where `expected` has them, as far as the screen shows the
     // window.
-    void ExpectPicture(const Picture &expected, int width, int height, const std::string &name)
+    void ExpectPicture(const Picture &expected, int width, int height, const std::string &name,
+                       double seconds = WAIT_SECONDS)
     {
         ASSERT_NO_FATAL_FAILURE(ParkPointer(width, height));
         Shown shown;
         Picture seen;
-        const bool right = WaitUntil([&] {
-            if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
-                return false;
-            seen = Measure(shown);
-            return Matches(seen, expected, ShownUnits(shown));
-        });
+        const bool right = WaitUntil(
+            [&] {
+                if (!Read(&shown) || shown.window.width != width || shown.window.height != height)
+                    return false;
+                seen = Measure(shown);
+                return Matches(seen, expected, ShownUnits(shown));
+            },
+            seconds);
         SaveAs(name, shown.shot);
         EXPECT_TRUE(right) << name << ": the window at " << shown.window.width << " x " << shown.window.height
                            << " shows " << seen << " where " << expected << " is right (game units of the window; "
@@ -521,5 +544,285 @@ TEST_F(MonitorsE2eTest, AScreenThatGrewWhileTheProgramRanIsTakenWhenTheWindowIsM
     ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, "MonitorsGrownScreenCursor"));
     ASSERT_NO_FATAL_FAILURE(ExpectClicksToLand("MonitorsGrownScreenNewPlayer"));
 }
+
+// Where the window stands when the player presses Alt+Enter: under i3 or
+// openbox, on the first monitor or the second, tiled by i3 or floating.
+struct Placement {
+    const char *name;
+    bool i3;
+    size_t monitor;
+    bool floating;
+};
+
+// What the desktop holds of the program's window at one moment.
+struct ProgramWindow {
+    unsigned long id = 0, active = 0, focus = 0;
+    XWindowRect rect;
+    bool full_screen = false;
+    // The window manager has given it the focus, and the X server sends
+    // it the keys.
+    bool HasTheKeyboard() const { return id != 0 && active == id && focus == id; }
+};
+
+std::string Describe(const XWindowRect &rect)
+{
+    return std::to_string(rect.width) + " x " + std::to_string(rect.height) + " at (" + std::to_string(rect.x) +
+           ", " + std::to_string(rect.y) + ")";
+}
+
+std::ostream &operator<<(std::ostream &out, const ProgramWindow &window)
+{
+    if (!window.id)
+        return out << "no single window of the program's listed";
+    return out << "window " << window.id << ", " << Describe(window.rect)
+               << (window.full_screen ? ", full screen" : "") << ", the active window " << window.active
+               << ", the keyboard's focus " << window.focus;
+}
+
+bool SameRect(const XWindowRect &a, const XWindowRect &b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool Inside(const XWindowRect &window, const XWindowRect &monitor)
+{
+    return window.x >= monitor.x && window.y >= monitor.y && window.x + window.width <= monitor.x + monitor.width &&
+           window.y + window.height <= monitor.y + monitor.height;
+}
+
+std::string Describe(const std::vector<XWindowRect> &monitors)
+{
+    std::ostringstream out;
+    for (const XWindowRect &monitor : monitors)
+        out << "[" << Describe(monitor) << "] ";
+    return out.str();
+}
+
+class MonitorsFullScreenE2eTest : public MonitorsE2eTest, public testing::WithParamInterface<Placement> {
+protected:
+    // The program's window as the manager lists it now, looked up afresh:
+    // the program makes a new one at each switch. No id when the manager
+    // lists none of the program's, or more than one, or it is not shown.
+    ProgramWindow Look()
+    {
+        ProgramWindow window;
+        std::vector<unsigned long> listed;
+        for (const ClientWindow &client : ClientWindows(m_display->Name()))
+            if (client.program == "HiveWatcher")
+                listed.push_back(client.id);
+        if (listed.size() != 1)
+            return window;
+        for (const XWindowDetails &shown : m_display->ShownWindowDetails())
+            if (shown.id == listed[0]) {
+                window.id = shown.id;
+                window.rect = shown.rect;
+            }
+        WindowState state;
+        if (!window.id || !ReadWindowState(m_display->Name(), window.id, &state))
+            return ProgramWindow();
+        window.full_screen = state.Has("_NET_WM_STATE_FULLSCREEN");
+        window.active = ActiveWindow(m_display->Name());
+        window.focus = InputFocusWindow(m_display->Name());
+        return window;
+    }
+
+    // Waits until the program's window holds a condition; answers it as
+    // it was then.
+    ProgramWindow WaitForWindow(const std::function<bool(const ProgramWindow &)> &condition, const std::string &what,
+                                double seconds = WAIT_SECONDS)
+    {
+        ProgramWindow window;
+        const bool held = WaitUntil(
+            [&] {
+                window = Look();
+                return condition(window);
+            },
+            seconds);
+        if (!held) {
+            const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+            const std::string shot = std::string("Failed-") + test->name() + "-Window";
+            SaveScreen(std::string(shot).replace(shot.find('/'), 1, "-"));
+            ADD_FAILURE() << what << "; last seen: " << window << " (the screen in " << shot << ".png)";
+        }
+        return window;
+    }
+
+    // Starts the program and waits for its window, as long as a start may
+    // take. The pointer waits at the bottom of the first monitor, below
+    // the title and the logo of a window that may open there, so a cursor
+    // drawn where it is never passes for either of them.
+    void StartAndLook(ProgramWindow *window)
+    {
+        ASSERT_TRUE(StartProgram(true, false));
+        const XWindowRect first = m_display->Monitors().front();
+        m_display->MoveTo(first.x + first.width / 2, first.y + first.height - 4);
+        *window = WaitForWindow([](const ProgramWindow &w) { return w.id != 0; }, "the program shows no window", 60);
+        ASSERT_NE(window->id, 0u);
+    }
+
+    void ExpectMonitorsAsBefore(const std::vector<XWindowRect> &before, const std::string &when)
+    {
+        const std::vector<XWindowRect> now = m_display->Monitors();
+        EXPECT_TRUE(now.size() == before.size() && std::equal(now.begin(), now.end(), before.begin(), SameRect))
+            << when << ": the monitors were " << Describe(before) << "and are " << Describe(now);
+    }
+
+    // The picture of the Players screen full screen on a single monitor of
+    // that size, by a program started so; the program ends after.
+    void TakeFullScreenPicture(const XMonitorSize &size, Picture *picture, const std::string &name)
+    {
+        Settings()->windowed = 0;
+        Settings()->full_screen_width = size.width;
+        Settings()->full_screen_height = size.height;
+        ProgramWindow window;
+        ASSERT_NO_FATAL_FAILURE(StartAndLook(&window));
+        ASSERT_NO_FATAL_FAILURE(TakePicture(size.width, size.height, picture, name, FIRST_PICTURE_SECONDS));
+        ASSERT_EQ(StopProgram(), 0);
+        Settings()->windowed = 1;
+    }
+
+    // Starts the program in a window, puts the window where the case has
+    // it, and waits until it stands there with the keyboard; answers it.
+    void StartPlaced(const Placement &placement, const XWindowRect &monitor, ProgramWindow *window)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAndLook(window));
+        if (placement.monitor == 1 && placement.i3) {
+            const std::string criteria = "[id=" + std::to_string(window->id) + "] ";
+            std::string answer;
+            ASSERT_TRUE(m_manager->I3Command(criteria + "move container to output right", &answer)) << answer;
+            ASSERT_TRUE(m_manager->I3Command(criteria + "focus", &answer)) << answer;
+            if (placement.floating)
+                ASSERT_TRUE(m_manager->I3Command(
+                    criteria + "floating enable, resize set 1276 px 980 px, move position 1400 px 40 px", &answer))
+                    << answer;
+        } else if (placement.monitor == 1) {
+            ASSERT_NO_FATAL_FAILURE(DragWindowRightOf(monitor.x));
+        }
+        // Tiled, it takes the monitor's width; floating, the size asked for
+        // with room for its frame.
+        *window = WaitForWindow(
+            [&](const ProgramWindow &w) {
+                const bool tiled = w.rect.width >= monitor.width - 8;
+                const bool floating = w.rect.x >= 1400 && w.rect.width <= 1276 && w.rect.height <= 980;
+                return w.HasTheKeyboard() && Inside(w.rect, monitor) &&
+                       (!placement.i3 || (placement.floating ? floating : tiled));
+            },
+            "the window never stood on the monitor with the keyboard");
+        ASSERT_FALSE(HasFailure());
+    }
+
+    void TakeSettledPicture(Picture *picture, XWindowRect *size, const std::string &name);
+
+    // Waits until the window shows the Players screen's title and logo
+    // where `expected` (a picture taken at the window's size) has them, and
+    // draws its cursor under the pointer: a frame drawn now, not one held
+    // from before.
+    void ExpectDrawn(const ProgramWindow &window, const Picture &expected, const std::string &name)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectPicture(expected, window.rect.width, window.rect.height, name, FIRST_PICTURE_SECONDS));
+        ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, name + "Cursor"));
+        SaveScreen(name + "Desktop");
+    }
+};
+
+// The picture of a window whose manager may still size it after it shows
+// (i3 tiles a new window, and gives it its title bar, once it is mapped):
+// waits until the window's size and its title and logo, centred, hold for
+// a short span, with the pointer parked below them at each size it takes;
+// answers them.
+void MonitorsFullScreenE2eTest::TakeSettledPicture(Picture *picture, XWindowRect *size, const std::string &name)
+{
+    Shown shown;
+    XWindowRect parked;
+    Picture first;
+    double since = -1;
+    const bool still = WaitUntil(
+        [&] {
+            if (!Read(&shown))
+                return false;
+            if (!SameRect(shown.window, parked)) {
+                parked = shown.window;
+                m_display->MoveTo(shown.window.x + shown.window.width / 2, shown.window.y + shown.window.height - 8);
+                since = -1;
+                return false;
+            }
+            *picture = Measure(shown);
+            const double now =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            if (!Centred(*picture)) {
+                since = -1;
+                return false;
+            }
+            if (since < 0 || !Alike(picture->title, first.title, 1, 0) || !Alike(picture->logo, first.logo, 1, 0)) {
+                first = *picture;
+                since = now;
+                return false;
+            }
+            return now - since >= SHORT_STILL_SECONDS;
+        },
+        FIRST_PICTURE_SECONDS);
+    SaveAs(still ? name : "Failed-" + name, shown.shot);
+    ASSERT_TRUE(still) << name << ": no still picture, the last at " << Describe(shown.window) << ": " << *picture
+                       << " (game units of the window)";
+    *size = shown.window;
+}
+
+TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWithTheKeyboardAndBack)
+{
+    const Placement &placement = GetParam();
+    const std::string name = std::string("MonitorsFullScreen") + placement.name;
+    const XMonitorSize sizes[] = {LAPTOP, OUTSIDE};
+    const XMonitorSize &size = sizes[placement.monitor];
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({size}, placement.i3));
+    Picture single;
+    ASSERT_NO_FATAL_FAILURE(TakeFullScreenPicture(size, &single, name + "SingleScreen"));
+
+    ASSERT_TRUE(m_display->SetMonitors({LAPTOP, OUTSIDE})) << m_display->Error();
+    const std::vector<XWindowRect> monitors = m_display->Monitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    const XWindowRect monitor = monitors[placement.monitor];
+    ProgramWindow window;
+    ASSERT_NO_FATAL_FAILURE(StartPlaced(placement, monitor, &window));
+    // The pointer rests over the window, below the title and the logo.
+    Picture before;
+    XWindowRect placed;
+    ASSERT_NO_FATAL_FAILURE(TakeSettledPicture(&before, &placed, name + "Window"));
+
+    m_display->KeyWith("Alt_L", "Return");
+    const ProgramWindow full = WaitForWindow(
+        [&](const ProgramWindow &w) { return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, monitor); },
+        "Alt+Enter gave no full-screen window over " + std::to_string(monitor.width) + " x " +
+            std::to_string(monitor.height) + " at (" + std::to_string(monitor.x) + ", 0) with the keyboard");
+    ExpectMonitorsAsBefore(monitors, "in full screen");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(full, single, name + "FullScreen"));
+
+    m_display->KeyWith("Alt_L", "Return");
+    WaitForWindow(
+        [&](const ProgramWindow &w) {
+            return !w.full_screen && w.HasTheKeyboard() && !SameRect(w.rect, monitor) && w.rect.width > 0;
+        },
+        "Alt+Enter again gave no window with the keyboard");
+    ExpectMonitorsAsBefore(monitors, "back in a window");
+    ASSERT_FALSE(HasFailure());
+    Picture after;
+    XWindowRect settled;
+    ASSERT_NO_FATAL_FAILURE(TakeSettledPicture(&after, &settled, name + "Back"));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, name + "BackCursor"));
+    SaveScreen(name + "BackDesktop");
+    // A window of the size it had before the switch draws as it did.
+    if (settled.width == placed.width && settled.height == placed.height)
+        EXPECT_TRUE(Matches(after, before, {0, 0, 639, 479}))
+            << name << ": back at " << Describe(settled) << " the window shows " << after << " where " << before
+            << " is right (game units of the window)";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MonitorsFullScreenE2eTest,
+                         testing::Values(Placement{"I3TiledOnTheFirst", true, 0, false},
+                                         Placement{"I3TiledOnTheSecond", true, 1, false},
+                                         Placement{"I3FloatingOnTheSecond", true, 1, true},
+                                         Placement{"OpenboxOnTheSecond", false, 1, false}),
+                         [](const testing::TestParamInfo<Placement> &info) { return info.param.name; });
 
 } // namespace

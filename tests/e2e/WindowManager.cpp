@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,7 +55,38 @@ bool ManagerRuns(Display *display)
 
 } // namespace
 
-WindowManager::WindowManager(const std::string &display_name, int panel_height)
+namespace {
+
+// A window of i3's bar (its class) within `window`, a few levels down
+// (i3 puts the bar in a frame of its own); only a viewable one counts when
+// `shown`.
+bool HasBar(Display *display, Window window, bool shown, int depth)
+{
+    XClassHint hint = {nullptr, nullptr};
+    if (XGetClassHint(display, window, &hint)) {
+        const bool bar = hint.res_class && std::strcmp(hint.res_class, "i3bar") == 0;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        XWindowAttributes attributes = {};
+        if (bar && (!shown || (XGetWindowAttributes(display, window, &attributes) &&
+                               attributes.map_state == IsViewable)))
+            return true;
+    }
+    Window root_return, parent;
+    Window *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (depth > 0 && XQueryTree(display, window, &root_return, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; i++)
+            found = HasBar(display, children[i], shown, depth - 1);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+WindowManager::WindowManager(const std::string &display_name, int panel_height) : m_display_name(display_name)
 {
     char config[] = "/tmp/hw-openbox-XXXXXX.xml";
     const int fd = mkstemps(config, 4);
@@ -69,38 +102,90 @@ WindowManager::WindowManager(const std::string &display_name, int panel_height)
                             << panel_height
                             << "</bottom><left>0</left><right>0</right></margins>\n"
                                "</openbox_config>\n";
+    Start({"openbox", "--sm-disable", "--config-file", m_config}, {}, "/dev/null", ManagerRuns);
+}
 
-    std::vector<std::string> env;
-    for (char **e = environ; *e; e++)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+WindowManager::WindowManager(const std::string &display_name, const I3 &i3) : m_display_name(display_name)
+{
+    std::error_code failed;
+    std::filesystem::create_directories(i3.folder, failed);
+    if (failed) {
+        m_error = "no folder " + i3.folder + " for i3";
+        return;
+    }
+    m_config = i3.folder + "/i3.conf";
+    m_i3_socket = i3.folder + "/i3.sock";
+    // The first line tells i3 the file is in its current syntax (without
+    // it the file is converted from an old one). Without a status_command
+    // the bar shows the workspaces alone.
+    std::ofstream config(m_config);
+    config << "# i3 config file (v4)\n"
+                               "font pango:monospace 8\n"
+                               "ipc-socket "
+                            << m_i3_socket
+                            << "\n"
+                               "floating_modifier Mod4\n"
+                               "bindsym Mod4+f fullscreen toggle\n"
+                               "bindsym Mod4+Shift+space floating toggle\n"
+                               "bindsym Mod4+Left focus left\n"
+                               "bindsym Mod4+Right focus right\n"
+                               "bindsym Mod4+Shift+Left move left\n"
+                               "bindsym Mod4+Shift+Right move right\n"
+                               "bindsym Mod4+Shift+q kill\n"
+                               "bar {\n"
+                               "}\n";
+    if (!config.flush()) {
+        m_error = "no file for i3's settings in " + i3.folder;
+        return;
+    }
+    // i3 keeps its error log and its log's socket under XDG_RUNTIME_DIR,
+    // and a log in shared memory unless told its size is 0.
+    Start({"i3", "-c", m_config, "--shmlog-size", "0"}, {"XDG_RUNTIME_DIR=" + i3.folder}, i3.folder + "/i3.log",
+          [](Display *display) {
+              return ManagerRuns(display) && HasBar(display, DefaultRootWindow(display), true, 3);
+          });
+}
+
+void WindowManager::Start(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+                          const std::string &output, bool (*ready)(Display *))
+{
+    const std::string &program = arguments[0];
+    std::vector<std::string> env = environment;
+    env.push_back("DISPLAY=" + m_display_name);
+    for (char **e = environ; *e; e++) {
+        const auto set_here = [&](const std::string &entry) {
+            return std::strncmp(*e, entry.c_str(), entry.find('=') + 1) == 0;
+        };
+        if (std::none_of(env.begin(), env.end(), set_here))
             env.push_back(*e);
-    env.push_back("DISPLAY=" + display_name);
-    std::vector<char *> envp;
+    }
+    std::vector<char *> envp, argv;
     for (std::string &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const char *argv[] = {"openbox", "--sm-disable", "--config-file", m_config.c_str(), nullptr};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned =
-        posix_spawnp(&m_manager, "openbox", &actions, nullptr, const_cast<char **>(argv), envp.data());
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const int spawned = posix_spawnp(&m_manager, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         m_manager = 0;
-        m_error = "openbox could not be started";
+        m_error = program + " could not be started";
         return;
     }
 
-    Display *display = XOpenDisplay(display_name.c_str());
+    Display *display = XOpenDisplay(m_display_name.c_str());
     if (!display) {
-        m_error = "no connection to " + display_name;
+        m_error = "no connection to " + m_display_name;
         return;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool running = false;
-    while (!(running = ManagerRuns(display)) && std::chrono::steady_clock::now() < end) {
+    while (!(running = ready(display)) && std::chrono::steady_clock::now() < end) {
         if (waitpid(m_manager, nullptr, WNOHANG) == m_manager) {
             m_manager = 0;
             break;
@@ -109,7 +194,7 @@ WindowManager::WindowManager(const std::string &display_name, int panel_height)
     }
     XCloseDisplay(display);
     if (!running)
-        m_error = "openbox did not take the screen";
+        m_error = program + " did not take the screen";
 }
 
 WindowManager::~WindowManager()
@@ -119,8 +204,58 @@ WindowManager::~WindowManager()
         while (waitpid(m_manager, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    // i3's bar, which i3 started apart from itself, ends once i3's socket
+    // closes; its windows go with it.
+    Display *display = m_i3_socket.empty() ? nullptr : XOpenDisplay(m_display_name.c_str());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (display && HasBar(display, DefaultRootWindow(display), false, 3) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (display)
+        XCloseDisplay(display);
     if (!m_config.empty())
         std::remove(m_config.c_str());
+}
+
+bool WindowManager::I3Command(const std::string &command, std::string *answer)
+{
+    answer->clear();
+    if (m_i3_socket.empty() || m_manager <= 0) {
+        *answer = "no i3 runs";
+        return false;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *answer = "no pipe for i3-msg";
+        return false;
+    }
+    const char *argv[] = {"i3-msg", "-s", m_i3_socket.c_str(), command.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "i3-msg", &actions, nullptr, const_cast<char **>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        *answer = "i3-msg could not be started";
+        return false;
+    }
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof(buffer))) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            answer->append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // One {"success":...} a command, in an array.
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer->find("\"success\":true") != std::string::npos &&
+           answer->find("\"success\":false") == std::string::npos;
 }
 
 bool WindowState::Has(const std::string &state) const
@@ -229,6 +364,19 @@ unsigned long ActiveWindow(const std::string &display_name)
     const std::vector<Window> active = RootWindowsNamed(display, "_NET_ACTIVE_WINDOW");
     XCloseDisplay(display);
     return active.empty() ? 0 : active[0];
+}
+
+unsigned long InputFocusWindow(const std::string &display_name)
+{
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XCloseDisplay(display);
+    // PointerRoot (1) sends the keys to whatever window the pointer is in.
+    return focus == PointerRoot ? 0 : focus;
 }
 
 namespace {

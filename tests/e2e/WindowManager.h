@@ -1,10 +1,11 @@
-// A window manager for an end-to-end test, as a player's desktop has one:
-// openbox on the test's private X server, so the program's window gets a
-// frame, a place and a work area from it rather than from a bare server.
-// The test starts it before the program and it stops when the object goes.
+// A window manager for an end-to-end test, as a player's desktop has one,
+// on the test's private X server, so the program's window gets a frame, a
+// place and a work area from it rather than from a bare server: openbox,
+// or the tiling i3 with its bar. The test starts it before the program and
+// it stops when the object goes.
 //
-// The manager can keep a strip of the screen's bottom for itself, as a
-// panel would, so the work area is smaller than the screen. A manager that cannot
+// openbox can keep a strip of the screen's bottom for itself, as a panel
+// would, so the work area is smaller than the screen. A manager that cannot
 // be started, or does not take the screen within the time given, leaves
 // Ok() false with the reason in Error().
 #pragma once
@@ -22,7 +23,16 @@ public:
     // The height of the strip a panel keeps at the screen's bottom.
     static constexpr int PANEL_HEIGHT = 48;
 
+    // openbox, keeping a strip that high at the screen's bottom.
     WindowManager(const std::string &display_name, int panel_height);
+    // i3 with its bar on every monitor (no status program), its settings,
+    // its IPC socket, its log (i3.log) and its own files in `folder`. Its
+    // window keys are on the Windows key: the default's Alt+Return opens a
+    // terminal, which would take the game's Alt+Enter.
+    struct I3 {
+        std::string folder;
+    };
+    WindowManager(const std::string &display_name, const I3 &i3);
     ~WindowManager();
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;
@@ -30,9 +40,24 @@ public:
     bool Ok() const { return m_error.empty(); }
     const std::string &Error() const { return m_error; }
 
+    // Has i3 carry out a command ("[id=123] move container to output
+    // right"), as i3-msg sends it; true when i3 answered that every part
+    // of it succeeded. Its answer, or why there is none, goes to `answer`.
+    // A command whose criteria match no window succeeds doing nothing.
+    bool I3Command(const std::string &command, std::string *answer);
+
 private:
+    // Starts the manager's program with DISPLAY and the NAME=VALUE entries
+    // of `environment` set, its output to the file `output`, and waits
+    // until `ready` holds of the display (it has taken the screen).
+    void Start(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+               const std::string &output, bool (*ready)(_XDisplay *));
+
+    std::string m_display_name;
     pid_t m_manager = 0;
     std::string m_config;
+    // i3's IPC socket; empty for openbox.
+    std::string m_i3_socket;
     std::string m_error;
 };
 
@@ -64,6 +89,10 @@ std::vector<ClientWindow> ClientWindows(const std::string &display_name);
 // The window the window manager has given the focus (_NET_ACTIVE_WINDOW);
 // 0 when none.
 unsigned long ActiveWindow(const std::string &display_name);
+
+// The window the X server sends the keyboard's keys to (its input focus);
+// 0 when none.
+unsigned long InputFocusWindow(const std::string &display_name);
 
 // Asks the window manager to give a window the focus (raised, and
 // restored when minimised), as a click on its taskbar entry would.
