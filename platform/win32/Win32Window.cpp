@@ -122,8 +122,20 @@ const WindowClass *FindClass(const char *name)
 // its monitors by taking the keyboard to its primary one.
 bool MakeFullScreen(SDL_Window *window, int width, int height)
 {
-    if (PlatformScreenHasSeveralMonitors(window))
+    std::vector<RECT> monitors;
+    if (PlatformGetMonitorsOf(window, &monitors) && monitors.size() > 1) {
+        // The window takes its monitor's place and size itself: without a
+        // window manager no one else gives them to it.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        for (const RECT &monitor : monitors)
+            if (x >= monitor.left && x < monitor.right && y >= monitor.top && y < monitor.bottom) {
+                SDL_SetWindowPosition(window, monitor.left, monitor.top);
+                SDL_SetWindowSize(window, monitor.right - monitor.left, monitor.bottom - monitor.top);
+                break;
+            }
         return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
     int display = SDL_GetWindowDisplayIndex(window);
     SDL_DisplayMode wanted = {0, width, height, 0, nullptr};
     SDL_DisplayMode closest;

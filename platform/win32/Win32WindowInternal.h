@@ -55,9 +55,8 @@ void PlatformGetDrawableSize(SDL_Window *window, int *width, int *height);
 // The desktop's monitors as the X server has them now, the primary first,
 // in desktop pixels; false without a window on X.
 bool PlatformGetMonitors(std::vector<RECT> *monitors);
-// The X screen the window is on shows more than one monitor now; false for
-// one monitor, or a window not on X.
-bool PlatformScreenHasSeveralMonitors(SDL_Window *window);
+// The same, through a window of its own (one not listed yet).
+bool PlatformGetMonitorsOf(SDL_Window *window, std::vector<RECT> *monitors);
 // The window's X window; 0 for a headless window or another display.
 unsigned long PlatformGetXWindow(HWND hwnd);
 // The X server has the keyboard's focus on the window now (what the

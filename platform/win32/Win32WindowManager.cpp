@@ -184,11 +184,11 @@ bool PlatformGetMonitors(std::vector<RECT> *monitors)
     return false;
 }
 
-bool PlatformScreenHasSeveralMonitors(SDL_Window *window)
+bool PlatformGetMonitorsOf(SDL_Window *window, std::vector<RECT> *monitors)
 {
     SDL_SysWMinfo info;
-    std::vector<RECT> monitors;
-    return X11Info(window, &info) && ReadMonitors(info.info.x11.display, &monitors) && monitors.size() > 1;
+    monitors->clear();
+    return X11Info(window, &info) && ReadMonitors(info.info.x11.display, monitors);
 }
 
 unsigned long PlatformGetXWindow(HWND hwnd)
