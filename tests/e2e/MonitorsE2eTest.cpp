@@ -545,6 +545,60 @@ TEST_F(MonitorsE2eTest, AScreenThatGrewWhileTheProgramRanIsTakenWhenTheWindowIsM
     ASSERT_NO_FATAL_FAILURE(ExpectClicksToLand("MonitorsGrownScreenNewPlayer"));
 }
 
+// Without a window manager no one gives the full-screen window its
+// monitor's place and size but the program: Alt+Enter on a window on the
+// second monitor covers that monitor with a picture drawn for it, and
+// leaves the monitors as they were; Alt+Enter again gives a window that
+// draws at its own size. (With no manager, the keys go to the window under
+// the pointer.)
+TEST_F(MonitorsE2eTest, WithoutAWindowManagerFullScreenCoversTheMonitorTheWindowStoodOn)
+{
+    m_display.reset();
+    m_display = std::make_unique<XDisplay>(std::vector<XMonitorSize>{LAPTOP, OUTSIDE},
+                                           std::filesystem::absolute("xorg").string());
+    ASSERT_TRUE(m_display->Ok()) << m_display->Error();
+    const std::vector<XWindowRect> monitors = m_display->Monitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    Settings()->windowed_width = CLIENT_WIDTH;
+    Settings()->windowed_height = CLIENT_HEIGHT;
+    FollowClientSize(CLIENT_WIDTH, CLIENT_HEIGHT);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
+    const int left = LAPTOP.width + 120;
+    ASSERT_TRUE(m_display->MoveLargestWindow(left, 40));
+    XWindowRect window;
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) && window.x == left;
+    })) << "the window was not moved onto the second monitor";
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(TakePicture(CLIENT_WIDTH, CLIENT_HEIGHT, &picture, "MonitorsNoManagerWindow"));
+
+    m_display->KeyWith("Alt_L", "Return");
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) &&
+               window.x == LAPTOP.width && window.y == 0 && window.width == OUTSIDE.width &&
+               window.height == OUTSIDE.height;
+    })) << "full screen stands at (" << window.x << ", " << window.y << "), " << window.width << " x "
+        << window.height << ", not over the second monitor";
+    ASSERT_NO_FATAL_FAILURE(TakePicture(OUTSIDE.width, OUTSIDE.height, &picture, "MonitorsNoManagerFullScreen",
+                                        FIRST_PICTURE_SECONDS));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, "MonitorsNoManagerFullScreenCursor"));
+    const std::vector<XWindowRect> now = m_display->Monitors();
+    ASSERT_EQ(now.size(), monitors.size());
+    for (size_t i = 0; i < now.size(); i++)
+        EXPECT_TRUE(now[i].x == monitors[i].x && now[i].width == monitors[i].width &&
+                    now[i].height == monitors[i].height)
+            << "monitor " << i << " is " << now[i].width << " x " << now[i].height << " at " << now[i].x;
+
+    m_display->KeyWith("Alt_L", "Return");
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) &&
+               window.x < LAPTOP.width;
+    })) << "Alt+Enter again gave no window";
+    ASSERT_NO_FATAL_FAILURE(
+        TakePicture(window.width, window.height, &picture, "MonitorsNoManagerBack", FIRST_PICTURE_SECONDS));
+}
+
 // Where the window stands when the player presses Alt+Enter: under i3 or
 // openbox, on the first monitor or the second, tiled by i3 or floating.
 struct Placement {
