@@ -67,9 +67,9 @@ public:
     // A window larger than its monitor has a smaller back buffer, and each
     // frame is shown stretched over the client area the device was made
     // for (so has a full-screen window over a monitor whose size the first
-    // display's modes lack). These turn a point of that client area into the back buffer's
-    // pixel shown there (what the frame is laid out in), and back. Without
-    // a stretch, the point stays as it is.
+    // display's modes lack). These turn a point of that client area into
+    // the back buffer's pixel shown there (what the frame is laid out in),
+    // and back. Without a stretch, the point stays as it is.
     void ClientToBackBuffer(int *x, int *y) const;
     void BackBufferToClient(int *x, int *y) const;
 
