@@ -76,7 +76,7 @@ TEST_F(LogE2eTest, ARunThroughTheMenusAndALevelLogsNoErrorAndFewLines)
         ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, spot));
     Key("space");
     const Screen level_one = Shot();
-    ASSERT_TRUE(WaitFor([&](const Screen &now) { return TitleChange(level_one, now) > 0.03; }, 120));
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return TitleChanged(level_one, now); }, 120));
     SaveShot("Log_LevelWon");
 
     screen = Shot();

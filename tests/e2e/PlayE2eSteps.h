@@ -78,9 +78,11 @@ inline float SidebarButtonY(int button) { return (220.0f + 218.0f * (button / 3)
 
 enum { TURRET_BUTTON = 0, GUN_FACTORY_BUTTON = 9 };
 
-// The sidebar's title (the level and the wave's bugs): the share of it that
-// changed between two shots.
-inline double TitleChange(const Screen &a, const Screen &b) { return ChangedIn(a, b, 4, 8, 92, 22); }
+// Whether the sidebar's title (the level's number and its bugs' kind)
+// differs between two shots. Nothing else moves there while a level lasts;
+// a new level of the same kind as the one before changes only the number's
+// digit, about one per cent of the title.
+inline bool TitleChanged(const Screen &a, const Screen &b) { return ChangedIn(a, b, 4, 8, 92, 22) > 0.003; }
 
 // Free ground of the first garden: room for a factory well away from the
 // road; a spot inside the road's first bend, where a turret reaches the

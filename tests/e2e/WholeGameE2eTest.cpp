@@ -223,13 +223,13 @@ TEST_F(WholeGameE2eTest, APlayersGameFromAFirstStartToTheLocalScores)
 
     // Two levels won: the title changes with each new level. The first
     // level's rewards pay for another upgrade.
-    ASSERT_TRUE(WaitFor([&](const Screen &now) { return TitleChange(level_one, now) > 0.03; }, 120));
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return TitleChanged(level_one, now); }, 120));
     SaveShot("WholeGame14_LevelTwo");
     const Screen level_two = Shot();
     ASSERT_TRUE(OpenWeaponPopup(TURRETS[UPGRADED_SECOND]));
     ClickInWeaponPopup(TURRETS[UPGRADED_SECOND], 67, 174); // Upgrade
     ParkPointer();
-    ASSERT_TRUE(WaitFor([&](const Screen &now) { return TitleChange(level_two, now) > 0.03; }, 120));
+    ASSERT_TRUE(WaitFor([&](const Screen &now) { return TitleChanged(level_two, now); }, 120));
     Screen before;
     ASSERT_TRUE(PauseWave(&before));
     SaveShot("WholeGame15_LevelThree");
@@ -279,7 +279,7 @@ TEST_F(WholeGameE2eTest, APlayersGameFromAFirstStartToTheLocalScores)
     EXPECT_LT(ChangedIn(before, screen, SCORE_MONEY_LIVES[0], SCORE_MONEY_LIVES[1], SCORE_MONEY_LIVES[2],
                         SCORE_MONEY_LIVES[3]),
               0.01);
-    EXPECT_LT(TitleChange(before, screen), 0.01);
+    EXPECT_FALSE(TitleChanged(before, screen));
 
     // Lost on purpose: the turrets sold through their popups, the waves
     // run until the bugs have taken every life.
