@@ -72,7 +72,7 @@ TEST_F(LogE2eTest, ARunThroughTheMenusAndALevelLogsNoErrorAndFewLines)
 
     ASSERT_NO_FATAL_FAILURE(EnterFirstGarden());
     ASSERT_TRUE(PlaceWeapon(GUN_FACTORY_BUTTON, FACTORY_SPOT));
-    for (const BoardPoint &spot : TURRET_SPOTS)
+    for (const BoardPoint &spot : TURRETS)
         ASSERT_TRUE(PlaceWeapon(TURRET_BUTTON, spot));
     Key("space");
     const Screen level_one = Shot();

@@ -136,6 +136,12 @@ inline int TextPointsInRow(const Screen &screen, float y)
 }
 
 const BoardPoint TURRET_SPOTS[2] = {{0.56f, -0.26f}, {0.1f, -0.3f}};
+// Four turrets beside the road, the two above first: inside its bends and
+// between its runs, where one reaches two runs of the road. They win the
+// first levels even at the few frames a second of a loaded machine, where
+// some bullets step past their bugs and two turrets can let a whole level's
+// lives go.
+const BoardPoint TURRETS[4] = {TURRET_SPOTS[0], TURRET_SPOTS[1], {-0.45f, 0.32f}, {0.45f, 0.3f}};
 
 class PlayingE2eTest : public E2eTest {
 protected:

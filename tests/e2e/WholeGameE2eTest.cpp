@@ -68,10 +68,7 @@ bool ReadSavedPlay(const std::string &file, SavedPlay *play)
     return true;
 }
 
-// Turrets beside the road: inside its bends and between its runs, where
-// one reaches two runs of the road.
-const BoardPoint TURRETS[] = {{0.56f, -0.26f}, {0.1f, -0.3f}, {-0.45f, 0.32f}, {0.45f, 0.3f}};
-// The ones upgraded, before the first wave and once it is won.
+// The turrets upgraded, before the first wave and once it is won.
 const int UPGRADED_FIRST = 3, UPGRADED_SECOND = 1;
 
 class WholeGameE2eTest : public PlayingE2eTest {
