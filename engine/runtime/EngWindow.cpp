@@ -2,6 +2,7 @@
 #include "engine/core/EngDebug.h"
 #include "engine/core/EngMemory.h"
 #include "engine/core/EngMisc.h"
+#include "engine/runtime/EngDeviceDX9.h"
 #include "engine/runtime/EngMain.h"
 #include "engine/runtime/EngProgram.h"
 #include "engine/runtime/EngResModes.h"
@@ -70,7 +71,7 @@ void GetWorkArea(int *left, int *top, int *width, int *height)
 EngWindow::EngWindow(EngProgram *program, const char *title)
     : m_program(program), m_active(1), m_recreating_device(0), m_device_recreation_pending(0),
       m_recreating_window(0), m_cursor_shown(1), m_device(nullptr), m_style(0), m_hwnd(nullptr),
-      m_stored_rect{0, 0, 0, 0}, m_stored_rect_valid(0), m_parms{}, m_full_screen_corner{0, 0}, m_texture_cursor(),
+      m_stored_rect{0, 0, 0, 0}, m_stored_rect_valid(0), m_parms{}, m_full_screen_corner{0, 0}, m_windowed_width(0), m_windowed_height(0), m_texture_cursor(),
       m_music_event_cb(nullptr), m_music_event_user(nullptr)
 {
     EngSafeStrcpy(m_title, title, sizeof(m_title));
@@ -317,6 +318,11 @@ char EngWindow::RecreateDevice()
 
 char EngWindow::DoRecreateDevice(_EngDeviceType type)
 {
+    return RecreateDeviceAs(type, 1);
+}
+
+char EngWindow::RecreateDeviceAs(_EngDeviceType type, char minimise)
+{
     const char *where = "EngWindow::DoRecreateDevice";
     if (!m_device) {
         DebugError(where, "No device");
@@ -325,7 +331,8 @@ char EngWindow::DoRecreateDevice(_EngDeviceType type)
     if (m_device->IsCreated()) {
         m_recreating_device = 1;
         DoDestroyGraphicsDevice(1);
-        MinimiseIfFullscreen(static_cast<char>(0x80));
+        if (minimise)
+            MinimiseIfFullscreen(static_cast<char>(0x80));
     }
     eng_device_type = type;
     if (!SetWindowStyle(eng_screen_windowed, eng_screen_width, eng_screen_height, eng_screen_bits,
@@ -362,7 +369,16 @@ char EngWindow::ToggleFullscreenMode()
     if (parms.windowed) {
         parms.x = 0;
         parms.y = 0;
+        // The window the player had before full screen, whose size a
+        // full-screen window over a monitor of several does not keep (it
+        // takes the monitor's). A start in full screen has none.
+        if (m_windowed_width > 0 && m_windowed_height > 0) {
+            parms.width = m_windowed_width;
+            parms.height = m_windowed_height;
+        }
     } else {
+        m_windowed_width = eng_screen_width;
+        m_windowed_height = eng_screen_height;
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof(monitor);
         if (m_hwnd && GetMonitorInfoA(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
@@ -449,11 +465,20 @@ void EngWindow::SetClientSize(int width, int height)
 {
     int orientation = EngMainGetOrientation();
     SetScreenMetrics(eng_screen_windowed, width, height, eng_screen_bits, eng_screen_refresh_rate);
-    RecreateDevice();
-    if (m_device)
-        m_device->ComputeFullScreenViewport();
+    // A full-screen window whose device went with the focus gets one for
+    // this size when the player comes back to it (SetActive): made now, it
+    // would bring the window back over the program the player went to.
+    const bool put_away = !eng_screen_windowed && m_device && !m_device->IsCreated();
+    if (!put_away) {
+        // The window stays as it is: a full-screen one minimised around
+        // the new device would leave full screen, and its focus with it.
+        RecreateDeviceAs(eng_device_type, 0);
+        if (m_device)
+            m_device->ComputeFullScreenViewport();
+    }
     if (m_program) {
-        m_program->GraphicsObjectsCreated();
+        if (!put_away)
+            m_program->GraphicsObjectsCreated();
         if (EngMainGetOrientation() != orientation)
             m_program->OrientationChangedCB(static_cast<_EngOrientation>(EngMainGetOrientation()));
     }
@@ -466,7 +491,13 @@ void EngWindow::CheckClientSize_PC(char force)
         return;
     int width = client.right - client.left;
     int height = client.bottom - client.top;
-    if (width > 0 && height > 0 && (force || width != eng_screen_width || height != eng_screen_height))
+    // The size the frame is shown at now. In full screen that is the client
+    // area the device was made over: its back buffer takes the first
+    // display's nearest mode, which may be another size.
+    int shown_width = eng_screen_width, shown_height = eng_screen_height;
+    if (!eng_screen_windowed && eng_device_dx9)
+        eng_device_dx9->GetShownSize(&shown_width, &shown_height);
+    if (width > 0 && height > 0 && (force || width != shown_width || height != shown_height))
         SetClientSize(width, height);
 }
 

@@ -134,6 +134,9 @@ public:
 
 private:
     char CreateSystemWindow_PC(_EngCreateWindowParms *parms);
+    // DoRecreateDevice, with or without the minimise of a full-screen
+    // window around the new device.
+    char RecreateDeviceAs(_EngDeviceType type, char minimise);
     void DestroySystemWindow_PC();
     void StoreWindowRect_PC();
     void ClearInputState();
@@ -166,6 +169,10 @@ private:
     // switch takes the monitor the player looks at, where a window manager
     // puts the new window too (the desktop's corner at a start).
     POINT m_full_screen_corner;
+    // The client size of the window the player switched to full screen
+    // from, given back when they switch back; none before the first switch.
+    int m_windowed_width;
+    int m_windowed_height;
     // Input state: the window's show state as the size messages told it.
     char m_minimised;
     char m_maximised;

@@ -321,7 +321,9 @@ char EngWindow::GetMousePos(int *x, int *y)
     POINT cursor = {0, 0};
     if (!m_hwnd || !GetCursorPos(&cursor))
         return 0;
-    if (eng_screen_windowed && !ScreenToClient(m_hwnd, &cursor))
+    // A full-screen window stands at its monitor's corner, which is the
+    // desktop's only for the first monitor.
+    if (!ScreenToClient(m_hwnd, &cursor))
         return 0;
     cursor = ClientToLayout(cursor.x, cursor.y);
     if (x)

@@ -307,9 +307,13 @@ void PostEvent(const SDL_Event &event)
 }
 
 // One size message once a window's size has stood still: the size of a
-// normal window, then the end of the size move. A full-screen window is
-// never sized by the user, and a maximised one tells its state with its own
-// message. A minimised window keeps its change until it is restored: sized
+// normal window, then the end of the size move. A maximised window tells its
+// state with its own message. A full-screen window is never sized by the
+// user, but by the desktop when its monitor is turned off (the window
+// manager moves it onto another) or given another mode: it ends a size move
+// alone, with no size message, which would restore a full-screen window
+// that the program put away while another had the focus. A minimised
+// window keeps its change until it is restored: sized
 // meanwhile (by another program, or the window manager), it ends its size
 // move then, so the program follows the size it comes back at. A move that
 // has stood still ends the size move too, and the pointer that now lies at
@@ -329,11 +333,9 @@ void PostSettledSizeMove(HWND hwnd)
         hwnd->resize_pending = false;
     if (moved)
         hwnd->move_pending = false;
-    if (flags & SDL_WINDOW_FULLSCREEN)
-        return;
     int width = 0, height = 0;
     SDL_GetWindowSize(hwnd->sdl, &width, &height);
-    if (resized && !(flags & SDL_WINDOW_MAXIMIZED))
+    if (resized && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
         PostMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     PostMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
     if (moved) {

@@ -448,7 +448,10 @@ void PlatformHeadlessResizeWindow(HWND hwnd, int width, int height)
     PlatformGetFrame(hwnd->style, &frame);
     hwnd->outer.right = hwnd->outer.left + frame.left + width + frame.right;
     hwnd->outer.bottom = hwnd->outer.top + frame.top + height + frame.bottom;
-    PostMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    // As the display's windows tell it: a full-screen window ends its size
+    // move alone.
+    if (!(hwnd->style & WS_POPUP))
+        PostMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     PostMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 

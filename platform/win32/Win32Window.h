@@ -103,8 +103,10 @@ void PlatformSetDisplayLostCB(PlatformDisplayLostCB lost);
 void PlatformWatchDisplayConnection();
 bool PlatformIsDisplayLost();
 
-// Headless desktop: a settled resize by the user of the window's client area
-// to width x height (WM_SIZE and WM_EXITSIZEMOVE follow, as on a display).
+// Headless desktop: a settled resize by the user (or, for a full-screen
+// window, by the desktop) of the window's client area to width x height
+// (WM_SIZE and WM_EXITSIZEMOVE follow, as on a display, the size message
+// for a normal window only).
 void PlatformHeadlessResizeWindow(HWND hwnd, int width, int height);
 
 // Destroys every window left and forgets the registered classes.

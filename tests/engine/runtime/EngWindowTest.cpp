@@ -216,14 +216,36 @@ TEST_F(EngWindowTest, TogglingRebuildsWindowAndDeviceWithoutTheDeviceHooks)
 
     ASSERT_EQ(window->ToggleFullscreenMode(), 1);
     EXPECT_EQ(program->TakeHooks(), toggle_hooks);
-    // Back in a window at the desktop's top-left corner, the client as it was.
+    // Back in a window at the desktop's top-left corner, the client as it
+    // was before full screen, not the mode's.
     EXPECT_EQ(eng_screen_windowed, 1);
     RECT outer = OuterRect();
     EXPECT_EQ(outer.left, 0);
     EXPECT_EQ(outer.top, 0);
-    EXPECT_EQ(eng_screen_width, 1024);
-    EXPECT_EQ(eng_screen_height, 768);
+    EXPECT_EQ(eng_screen_width, 1000);
+    EXPECT_EQ(eng_screen_height, 700);
     EXPECT_EQ(D3D9GetLiveDeviceCount(), 1);
+
+    // Each switch from a window keeps that window's size.
+    PlatformHeadlessResizeWindow(Handle(), 900, 600);
+    PumpAll(window);
+    ASSERT_EQ(window->ToggleFullscreenMode(), 1);
+    ASSERT_EQ(window->ToggleFullscreenMode(), 1);
+    EXPECT_EQ(eng_screen_width, 900);
+    EXPECT_EQ(eng_screen_height, 600);
+}
+
+// A start in full screen has no window of the player's to give back: the
+// window takes the full-screen size, cut to the work area.
+TEST_F(EngWindowTest, FromAFullScreenStartTheWindowTakesTheFullScreenSize)
+{
+    parms = WindowParms(0, 1920, 1080);
+    EngWindow *window = Open();
+    ASSERT_EQ(window->ToggleFullscreenMode(), 1);
+    EXPECT_EQ(eng_screen_windowed, 1);
+    RECT outer = OuterRect();
+    EXPECT_EQ(outer.right - outer.left, 1920);
+    EXPECT_EQ(outer.bottom - outer.top, 1040);
 }
 
 // Full screen takes the monitor the window stood on, where the player is
@@ -257,6 +279,12 @@ TEST_F(EngWindowTest, FullScreenIsMadeOnTheMonitorTheWindowStoodOn)
         RECT outer = OuterRect();
         EXPECT_EQ(outer.left, c.left);
         EXPECT_EQ(outer.top, c.top);
+        // The pointer is read within the window, wherever it stands.
+        ASSERT_TRUE(SetCursorPos(c.left + 100, 50));
+        int x = 0, y = 0;
+        EXPECT_EQ(window->GetMousePos(&x, &y), 1);
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 50);
 
         ASSERT_EQ(window->ToggleFullscreenMode(), 1);
         outer = OuterRect();
@@ -372,6 +400,66 @@ TEST_F(EngWindowTest, AFullScreenRecreationComesBackRestoredAndActive)
     EXPECT_TRUE(window->IsActive());
     EXPECT_FALSE(window->IsMinimised());
     EXPECT_NE(eng_device, nullptr);
+}
+
+// The desktop sizes a full-screen window when its monitor is turned off (the
+// window manager moves it onto another) or takes another mode: the device
+// is made again for the new size, and the window stays full screen and
+// active, neither minimised nor restored.
+TEST_F(EngWindowTest, AFullScreenWindowTheDesktopResizesGetsADeviceForItsNewSize)
+{
+    parms = WindowParms(0, 1920, 1080);
+    EngWindow *window = Open();
+    PlatformHeadlessResizeWindow(Handle(), 1280, 1024);
+    PumpAll(window);
+    EXPECT_EQ(program->TakeHooks(), Joined(RECREATION_HOOKS, {"GraphicsObjectsCreatedCB"}));
+    EXPECT_EQ(DeviceLifeCalls(), (std::vector<std::string>{"Release device", "CreateDevice 1280x1024 full screen"}));
+    EXPECT_EQ(eng_screen_windowed, 0);
+    EXPECT_EQ(eng_screen_width, 1280);
+    EXPECT_EQ(eng_screen_height, 1024);
+    EXPECT_FALSE(IsIconic(Handle()));
+    EXPECT_TRUE(window->IsActive());
+
+    // A size the modes lack: the back buffer takes the nearest mode, shown
+    // over the whole window, and the pointer follows the stretch. That
+    // size's end of a size move again changes nothing.
+    D3D9RecordingReset();
+    PlatformHeadlessResizeWindow(Handle(), 1366, 768);
+    PumpAll(window);
+    EXPECT_EQ(DeviceLifeCalls(), (std::vector<std::string>{"Release device", "CreateDevice 1024x768 full screen"}));
+    program->TakeHooks();
+    D3D9RecordingReset();
+    PlatformHeadlessResizeWindow(Handle(), 1366, 768);
+    PumpAll(window);
+    EXPECT_TRUE(program->TakeHooks().empty());
+    EXPECT_TRUE(DeviceLifeCalls().empty());
+}
+
+// Away from a full-screen program (its device let go, its window
+// minimised), a new size waits for the player: the window is not brought
+// back over the program they went to, and the device comes back at the new
+// size with the focus.
+TEST_F(EngWindowTest, AFullScreenWindowPutAwayTakesItsNewSizeWhenThePlayerComesBack)
+{
+    parms = WindowParms(0, 1920, 1080);
+    EngWindow *window = Open();
+    PostMessageA(Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    PumpAll(window);
+    program->TakeHooks();
+    D3D9RecordingReset();
+
+    PlatformHeadlessResizeWindow(Handle(), 1280, 1024);
+    PumpAll(window);
+    EXPECT_TRUE(program->TakeHooks().empty());
+    EXPECT_TRUE(DeviceLifeCalls().empty());
+    EXPECT_EQ(eng_device, nullptr);
+    EXPECT_TRUE(IsIconic(Handle()));
+
+    PostMessageA(Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    PumpAll(window);
+    EXPECT_EQ(DeviceLifeCalls(), (std::vector<std::string>{"CreateDevice 1280x1024 full screen"}));
+    EXPECT_EQ(eng_screen_width, 1280);
+    EXPECT_FALSE(IsIconic(Handle()));
 }
 
 TEST_F(EngWindowTest, ThePositionIsKnownOnlyInAWindow)
