@@ -548,20 +548,21 @@ TEST_F(MonitorsE2eTest, AScreenThatGrewWhileTheProgramRanIsTakenWhenTheWindowIsM
 // Without a window manager no one gives the full-screen window its
 // monitor's place and size but the program: Alt+Enter on a window on the
 // second monitor covers that monitor with a picture drawn for it, and
-// leaves the monitors as they were; Alt+Enter again gives a window that
-// draws at its own size. (With no manager, the keys go to the window under
-// the pointer.)
+// leaves the monitors as they were; Alt+Enter again gives back the window
+// the player had, at the first monitor's top left: its size, and its
+// picture. (With no manager, the keys go to the window under the pointer.)
 TEST_F(MonitorsE2eTest, WithoutAWindowManagerFullScreenCoversTheMonitorTheWindowStoodOn)
 {
+    const int width = 800, height = 600;
     m_display.reset();
     m_display = std::make_unique<XDisplay>(std::vector<XMonitorSize>{LAPTOP, OUTSIDE},
                                            std::filesystem::absolute("xorg").string());
     ASSERT_TRUE(m_display->Ok()) << m_display->Error();
     const std::vector<XWindowRect> monitors = m_display->Monitors();
     ASSERT_EQ(monitors.size(), 2u);
-    Settings()->windowed_width = CLIENT_WIDTH;
-    Settings()->windowed_height = CLIENT_HEIGHT;
-    FollowClientSize(CLIENT_WIDTH, CLIENT_HEIGHT);
+    Settings()->windowed_width = width;
+    Settings()->windowed_height = height;
+    FollowClientSize(width, height);
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
     const int left = LAPTOP.width + 120;
@@ -570,8 +571,8 @@ TEST_F(MonitorsE2eTest, WithoutAWindowManagerFullScreenCoversTheMonitorTheWindow
     ASSERT_TRUE(WaitUntil([&] {
         return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) && window.x == left;
     })) << "the window was not moved onto the second monitor";
-    Picture picture;
-    ASSERT_NO_FATAL_FAILURE(TakePicture(CLIENT_WIDTH, CLIENT_HEIGHT, &picture, "MonitorsNoManagerWindow"));
+    Picture windowed, picture;
+    ASSERT_NO_FATAL_FAILURE(TakePicture(width, height, &windowed, "MonitorsNoManagerWindow"));
 
     m_display->KeyWith("Alt_L", "Return");
     ASSERT_TRUE(WaitUntil([&] {
@@ -592,11 +593,11 @@ TEST_F(MonitorsE2eTest, WithoutAWindowManagerFullScreenCoversTheMonitorTheWindow
 
     m_display->KeyWith("Alt_L", "Return");
     ASSERT_TRUE(WaitUntil([&] {
-        return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) &&
-               window.x < LAPTOP.width;
-    })) << "Alt+Enter again gave no window";
-    ASSERT_NO_FATAL_FAILURE(
-        TakePicture(window.width, window.height, &picture, "MonitorsNoManagerBack", FIRST_PICTURE_SECONDS));
+        return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) && window.x == 0 &&
+               window.y == 0 && window.width == width && window.height == height;
+    })) << "Alt+Enter again gave " << window.width << " x " << window.height << " at (" << window.x << ", "
+        << window.y << "), not the window of " << width << " x " << height << " at the top left";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture(windowed, width, height, "MonitorsNoManagerBack", FIRST_PICTURE_SECONDS));
 }
 
 // Where the window stands when the player presses Alt+Enter: under i3 or
@@ -652,7 +653,9 @@ std::string Describe(const std::vector<XWindowRect> &monitors)
     return out.str();
 }
 
-class MonitorsFullScreenE2eTest : public MonitorsE2eTest, public testing::WithParamInterface<Placement> {
+// A full-screen window's life on two monitors: where it stands and what it
+// draws, looked at as the desktop has it.
+class FullScreenOnMonitors : public MonitorsE2eTest {
 protected:
     // The program's window as the manager lists it now, looked up afresh:
     // the program makes a new one at each switch. No id when the manager
@@ -785,7 +788,7 @@ protected:
 // waits until the window's size and its title and logo, centred, hold for
 // a short span, with the pointer parked below them at each size it takes;
 // answers them.
-void MonitorsFullScreenE2eTest::TakeSettledPicture(Picture *picture, XWindowRect *size, const std::string &name)
+void FullScreenOnMonitors::TakeSettledPicture(Picture *picture, XWindowRect *size, const std::string &name)
 {
     Shown shown;
     XWindowRect parked;
@@ -822,6 +825,10 @@ void MonitorsFullScreenE2eTest::TakeSettledPicture(Picture *picture, XWindowRect
     *size = shown.window;
 }
 
+class MonitorsFullScreenE2eTest : public FullScreenOnMonitors, public testing::WithParamInterface<Placement> {};
+
+// An 800 x 600 window (i3 tiles it, or gives the floating one its own size)
+// comes back at the size it had, at the first monitor's top left.
 TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWithTheKeyboardAndBack)
 {
     const Placement &placement = GetParam();
@@ -836,6 +843,8 @@ TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWi
     const std::vector<XWindowRect> monitors = m_display->Monitors();
     ASSERT_EQ(monitors.size(), 2u);
     const XWindowRect monitor = monitors[placement.monitor];
+    Settings()->windowed_width = 800;
+    Settings()->windowed_height = 600;
     ProgramWindow window;
     ASSERT_NO_FATAL_FAILURE(StartPlaced(placement, monitor, &window));
     // The pointer rests over the window, below the title and the logo.
@@ -865,6 +874,9 @@ TEST_P(MonitorsFullScreenE2eTest, AltEnterGivesAFullScreenWindowOverItsMonitorWi
     ASSERT_NO_FATAL_FAILURE(TakeSettledPicture(&after, &settled, name + "Back"));
     ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(80, 250, name + "BackCursor"));
     SaveScreen(name + "BackDesktop");
+    if (!placement.i3)
+        EXPECT_TRUE(settled.width == placed.width && settled.height == placed.height && settled.x < monitors[0].width)
+            << name << ": the window was " << Describe(placed) << " and came back " << Describe(settled);
     // A window of the size it had before the switch draws as it did.
     if (settled.width == placed.width && settled.height == placed.height)
         EXPECT_TRUE(Matches(after, before, {0, 0, 639, 479}))
@@ -878,5 +890,66 @@ INSTANTIATE_TEST_SUITE_P(, MonitorsFullScreenE2eTest,
                                          Placement{"I3FloatingOnTheSecond", true, 1, true},
                                          Placement{"OpenboxOnTheSecond", false, 1, false}),
                          [](const testing::TestParamInfo<Placement> &info) { return info.param.name; });
+
+// What becomes of the second monitor while the game is full screen on it:
+// turned off (a laptop taken from its dock; the window manager moves the
+// window onto the laptop's screen), or given another mode in the desktop's
+// display settings. The monitors after the change, and the one the window
+// then covers.
+struct MonitorChange {
+    const char *name;
+    std::vector<XMonitorSize> monitors;
+    size_t covered;
+};
+
+class MonitorsChangedE2eTest : public FullScreenOnMonitors, public testing::WithParamInterface<MonitorChange> {};
+
+// The full-screen window takes the size its monitor now has: it draws the
+// picture a program started full screen at that size draws, its cursor
+// under the pointer up to the right edge, and a click on Exit Game, where
+// it is drawn at the bottom right, ends the game.
+TEST_P(MonitorsChangedE2eTest, FullScreenOnTheSecondMonitorFollowsItsChangeInPictureAndPointer)
+{
+    const MonitorChange &change = GetParam();
+    const std::string name = std::string("MonitorsChanged") + change.name;
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP}));
+    Picture single;
+    ASSERT_NO_FATAL_FAILURE(TakeFullScreenPicture(LAPTOP, &single, name + "SingleScreen"));
+
+    ASSERT_TRUE(m_display->SetMonitors({LAPTOP, OUTSIDE})) << m_display->Error();
+    const XWindowRect second = m_display->Monitors().back();
+    ProgramWindow window;
+    ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", false, 1, false}, second, &window));
+    m_display->KeyWith("Alt_L", "Return");
+    WaitForWindow([&](const ProgramWindow &w) { return w.full_screen && SameRect(w.rect, second); },
+                  "Alt+Enter gave no full-screen window over the second monitor");
+    ASSERT_FALSE(HasFailure());
+    Picture full;
+    ASSERT_NO_FATAL_FAILURE(
+        TakePicture(OUTSIDE.width, OUTSIDE.height, &full, name + "FullScreen", FIRST_PICTURE_SECONDS));
+
+    ASSERT_TRUE(m_display->SetMonitors(change.monitors)) << m_display->Error();
+    const XWindowRect covered = m_display->Monitors()[change.covered];
+    window = WaitForWindow(
+        [&](const ProgramWindow &w) { return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, covered); },
+        "the full-screen window did not come to cover " + Describe(covered) + " with the keyboard");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectPicture(single, covered.width, covered.height, name + "Picture", FIRST_PICTURE_SECONDS));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(600, 250, name + "Cursor"));
+    SaveScreen(name + "Desktop");
+
+    Shown shown;
+    Box exit;
+    ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && FindExitGame(shown, &exit); }))
+        << name << ": Exit Game is not drawn";
+    ClickIn(shown, exit);
+    EXPECT_EQ(WaitForExit(), 0) << name << ": a click on Exit Game at " << exit << " (pixels) did not end the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MonitorsChangedE2eTest,
+                         testing::Values(MonitorChange{"TurnedOff", {LAPTOP}, 0},
+                                         MonitorChange{"ModeChanged", {LAPTOP, LAPTOP}, 1}),
+                         [](const testing::TestParamInfo<MonitorChange> &info) { return info.param.name; });
 
 } // namespace
