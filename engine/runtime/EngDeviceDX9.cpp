@@ -309,15 +309,6 @@ bool EngDeviceDX9::KnowsShownSize() const
     return m_shown_width > 0 && m_shown_height > 0 && m_back_buffer_desc.Width > 0 && m_back_buffer_desc.Height > 0;
 }
 
-bool EngDeviceDX9::GetShownSize(int *width, int *height) const
-{
-    if (!KnowsShownSize())
-        return false;
-    *width = m_shown_width;
-    *height = m_shown_height;
-    return true;
-}
-
 void EngDeviceDX9::ClientToBackBuffer(int *x, int *y) const
 {
     if (!KnowsShownSize())

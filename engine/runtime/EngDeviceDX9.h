@@ -72,9 +72,6 @@ public:
     // and back. Without a stretch, the point stays as it is.
     void ClientToBackBuffer(int *x, int *y) const;
     void BackBufferToClient(int *x, int *y) const;
-    // The client area's size the frame is shown over; false, leaving both
-    // as they are, while there is no device.
-    bool GetShownSize(int *width, int *height) const;
 
     // Render state (EngDeviceDX9RenderState.cpp).
     void SetDefaults();

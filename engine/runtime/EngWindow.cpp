@@ -2,7 +2,6 @@
 #include "engine/core/EngDebug.h"
 #include "engine/core/EngMemory.h"
 #include "engine/core/EngMisc.h"
-#include "engine/runtime/EngDeviceDX9.h"
 #include "engine/runtime/EngMain.h"
 #include "engine/runtime/EngProgram.h"
 #include "engine/runtime/EngResModes.h"
@@ -71,8 +70,9 @@ void GetWorkArea(int *left, int *top, int *width, int *height)
 EngWindow::EngWindow(EngProgram *program, const char *title)
     : m_program(program), m_active(1), m_recreating_device(0), m_device_recreation_pending(0),
       m_recreating_window(0), m_cursor_shown(1), m_device(nullptr), m_style(0), m_hwnd(nullptr),
-      m_stored_rect{0, 0, 0, 0}, m_stored_rect_valid(0), m_parms{}, m_full_screen_corner{0, 0}, m_windowed_width(0), m_windowed_height(0), m_texture_cursor(),
-      m_music_event_cb(nullptr), m_music_event_user(nullptr)
+      m_stored_rect{0, 0, 0, 0}, m_stored_rect_valid(0), m_parms{}, m_full_screen_corner{0, 0}, m_windowed_width(0),
+      m_windowed_height(0), m_device_width(0), m_device_height(0), m_texture_cursor(), m_music_event_cb(nullptr),
+      m_music_event_user(nullptr)
 {
     EngSafeStrcpy(m_title, title, sizeof(m_title));
     std::memset(eng_main_key_states, 0, sizeof(eng_main_key_states));
@@ -262,6 +262,8 @@ char EngWindow::DoCreateGraphicsDevice(char create_device)
             DebugError(where, "Device already created");
             return 1;
         }
+        m_device_width = eng_screen_width;
+        m_device_height = eng_screen_height;
         if (!m_device->Create(eng_screen_windowed, eng_screen_width, eng_screen_height, eng_screen_bits,
                               eng_screen_refresh_rate))
             return 0;
@@ -491,13 +493,15 @@ void EngWindow::CheckClientSize_PC(char force)
         return;
     int width = client.right - client.left;
     int height = client.bottom - client.top;
-    // The size the frame is shown at now. In full screen that is the client
-    // area the device was made over: its back buffer takes the first
-    // display's nearest mode, which may be another size.
-    int shown_width = eng_screen_width, shown_height = eng_screen_height;
-    if (!eng_screen_windowed && eng_device_dx9)
-        eng_device_dx9->GetShownSize(&shown_width, &shown_height);
-    if (width > 0 && height > 0 && (force || width != shown_width || height != shown_height))
+    // The size the frame is laid out for. In full screen that is the size
+    // the device was made for: its back buffer takes the first display's
+    // nearest mode, which may be another size.
+    int laid_out_width = eng_screen_width, laid_out_height = eng_screen_height;
+    if (!eng_screen_windowed && m_device && m_device->IsCreated()) {
+        laid_out_width = m_device_width;
+        laid_out_height = m_device_height;
+    }
+    if (width > 0 && height > 0 && (force || width != laid_out_width || height != laid_out_height))
         SetClientSize(width, height);
 }
 

@@ -173,6 +173,12 @@ private:
     // from, given back when they switch back; none before the first switch.
     int m_windowed_width;
     int m_windowed_height;
+    // The size the device was last asked to be made for: the screen
+    // measures then, which the desktop's size of a full-screen window may
+    // have passed before its size message came (a device made for the
+    // player's return to it).
+    int m_device_width;
+    int m_device_height;
     // Input state: the window's show state as the size messages told it.
     char m_minimised;
     char m_maximised;

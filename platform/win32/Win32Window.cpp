@@ -393,7 +393,19 @@ BOOL ShowWindow(HWND hwnd, int command)
     BOOL was_visible = hwnd->visible;
     if (hwnd->sdl) {
         switch (command) {
-        case SW_MINIMIZE: SDL_MinimizeWindow(hwnd->sdl); break;
+        case SW_MINIMIZE:
+            // A full-screen window over its monitor's own mode is iconified
+            // as it stands: SDL's minimise takes it out of full screen
+            // first, and a manager that ignores the iconify (i3) then keeps
+            // it a plain window for the player's return. (SDL leaves full
+            // screen itself when the window is iconified, and takes it
+            // again at the restore.) A window with a mode of its own gives
+            // the monitor its mode back through SDL's minimise.
+            if ((SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
+                PlatformIconify(hwnd->sdl))
+                break;
+            SDL_MinimizeWindow(hwnd->sdl);
+            break;
         case SW_RESTORE: SDL_RestoreWindow(hwnd->sdl); break;
         case SW_HIDE: SDL_HideWindow(hwnd->sdl); break;
         default: SDL_ShowWindow(hwnd->sdl); break;

@@ -48,6 +48,9 @@ bool PlatformQueryPointer(int *x, int *y);
 // server leaves there whatever the screen showed before (the window's own
 // old place among it). A window not on X is left as it is.
 void PlatformBlackenNewAreas(SDL_Window *window);
+// Asks the window manager to iconify a window as it stands, full screen
+// included; false for a window not on X.
+bool PlatformIconify(SDL_Window *window);
 // A window's size as the X server has it now, which is the size GL draws
 // the window's own buffer at; SDL learns it only from the events read so
 // far. SDL's size for a window on another display.

@@ -106,6 +106,17 @@ void PlatformBlackenNewAreas(SDL_Window *window)
     XFlush(info.info.x11.display);
 }
 
+bool PlatformIconify(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    if (!X11Info(window, &info))
+        return false;
+    Display *display = info.info.x11.display;
+    const bool asked = XIconifyWindow(display, info.info.x11.window, DefaultScreen(display)) != 0;
+    XFlush(display);
+    return asked;
+}
+
 namespace {
 
 // A size change a test has the window manager make just after the next

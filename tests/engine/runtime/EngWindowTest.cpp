@@ -460,6 +460,18 @@ TEST_F(EngWindowTest, AFullScreenWindowPutAwayTakesItsNewSizeWhenThePlayerComesB
     EXPECT_EQ(DeviceLifeCalls(), (std::vector<std::string>{"CreateDevice 1280x1024 full screen"}));
     EXPECT_EQ(eng_screen_width, 1280);
     EXPECT_FALSE(IsIconic(Handle()));
+
+    // Back before the desktop's new size was told: the device comes back
+    // at the size known then, and is made again once the size is told.
+    PostMessageA(Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    PumpAll(window);
+    D3D9RecordingReset();
+    PostMessageA(Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    PlatformHeadlessResizeWindow(Handle(), 1024, 768);
+    PumpAll(window);
+    EXPECT_EQ(DeviceLifeCalls(), (std::vector<std::string>{"CreateDevice 1280x1024 full screen", "Release device",
+                                                           "CreateDevice 1024x768 full screen"}));
+    EXPECT_EQ(eng_screen_width, 1024);
 }
 
 TEST_F(EngWindowTest, ThePositionIsKnownOnlyInAWindow)
