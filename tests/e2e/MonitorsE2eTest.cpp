@@ -609,6 +609,11 @@ struct Placement {
     bool floating;
 };
 
+std::ostream &operator<<(std::ostream &out, const Placement &placement)
+{
+    return out << placement.name;
+}
+
 // What the desktop holds of the program's window at one moment.
 struct ProgramWindow {
     unsigned long id = 0, active = 0, focus = 0;
@@ -697,8 +702,9 @@ protected:
             seconds);
         if (!held) {
             const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-            const std::string shot = std::string("Failed-") + test->name() + "-Window";
-            SaveScreen(std::string(shot).replace(shot.find('/'), 1, "-"));
+            std::string shot = std::string("Failed-") + test->name() + "-Window";
+            std::replace(shot.begin(), shot.end(), '/', '-');
+            SaveScreen(shot);
             ADD_FAILURE() << what << "; last seen: " << window << " (the screen in " << shot << ".png)";
         }
         return window;
@@ -894,13 +900,21 @@ INSTANTIATE_TEST_SUITE_P(, MonitorsFullScreenE2eTest,
 // What becomes of the second monitor while the game is full screen on it:
 // turned off (a laptop taken from its dock; the window manager moves the
 // window onto the laptop's screen), or given another mode in the desktop's
-// display settings. The monitors after the change, and the one the window
-// then covers.
+// display settings. The monitors after the change, the one the window then
+// covers, and the manager: openbox, or i3, which takes the keyboard to its
+// primary monitor at any change of the monitors, so that the game, left
+// without it, lets go of its device until the player turns back to it.
 struct MonitorChange {
     const char *name;
     std::vector<XMonitorSize> monitors;
     size_t covered;
+    bool i3;
 };
+
+std::ostream &operator<<(std::ostream &out, const MonitorChange &change)
+{
+    return out << change.name;
+}
 
 class MonitorsChangedE2eTest : public FullScreenOnMonitors, public testing::WithParamInterface<MonitorChange> {};
 
@@ -912,14 +926,14 @@ TEST_P(MonitorsChangedE2eTest, FullScreenOnTheSecondMonitorFollowsItsChangeInPic
 {
     const MonitorChange &change = GetParam();
     const std::string name = std::string("MonitorsChanged") + change.name;
-    ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP}));
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP}, change.i3));
     Picture single;
     ASSERT_NO_FATAL_FAILURE(TakeFullScreenPicture(LAPTOP, &single, name + "SingleScreen"));
 
     ASSERT_TRUE(m_display->SetMonitors({LAPTOP, OUTSIDE})) << m_display->Error();
     const XWindowRect second = m_display->Monitors().back();
     ProgramWindow window;
-    ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", false, 1, false}, second, &window));
+    ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", change.i3, 1, false}, second, &window));
     m_display->KeyWith("Alt_L", "Return");
     WaitForWindow([&](const ProgramWindow &w) { return w.full_screen && SameRect(w.rect, second); },
                   "Alt+Enter gave no full-screen window over the second monitor");
@@ -930,9 +944,14 @@ TEST_P(MonitorsChangedE2eTest, FullScreenOnTheSecondMonitorFollowsItsChangeInPic
 
     ASSERT_TRUE(m_display->SetMonitors(change.monitors)) << m_display->Error();
     const XWindowRect covered = m_display->Monitors()[change.covered];
-    window = WaitForWindow(
+    window = WaitForWindow([&](const ProgramWindow &w) { return w.full_screen && SameRect(w.rect, covered); },
+                           "the full-screen window did not come to cover " + Describe(covered));
+    ASSERT_FALSE(HasFailure());
+    if (change.i3)
+        ASSERT_TRUE(ActivateWindow(m_display->Name(), window.id));
+    WaitForWindow(
         [&](const ProgramWindow &w) { return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, covered); },
-        "the full-screen window did not come to cover " + Describe(covered) + " with the keyboard");
+        "the full-screen window over " + Describe(covered) + " does not have the keyboard");
     ASSERT_FALSE(HasFailure());
     ASSERT_NO_FATAL_FAILURE(
         ExpectPicture(single, covered.width, covered.height, name + "Picture", FIRST_PICTURE_SECONDS));
@@ -948,8 +967,58 @@ TEST_P(MonitorsChangedE2eTest, FullScreenOnTheSecondMonitorFollowsItsChangeInPic
 }
 
 INSTANTIATE_TEST_SUITE_P(, MonitorsChangedE2eTest,
-                         testing::Values(MonitorChange{"TurnedOff", {LAPTOP}, 0},
-                                         MonitorChange{"ModeChanged", {LAPTOP, LAPTOP}, 1}),
+                         testing::Values(MonitorChange{"TurnedOff", {LAPTOP}, 0, false},
+                                         MonitorChange{"ModeChanged", {LAPTOP, LAPTOP}, 1, false},
+                                         MonitorChange{"ModeChangedUnderI3", {LAPTOP, LAPTOP}, 1, true}),
                          [](const testing::TestParamInfo<MonitorChange> &info) { return info.param.name; });
+
+// Another program taking the focus from the game full screen on the second
+// monitor is a real switch: the game lets go of its device and is
+// minimised, full screen as it stands; brought back, it covers its monitor
+// again with the keyboard and draws there, its cursor under the pointer.
+class MonitorsFullScreenLeftE2eTest : public FullScreenOnMonitors {};
+
+TEST_F(MonitorsFullScreenLeftE2eTest, AGameLeftForAnotherProgramComesBackFullScreenOverItsMonitor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP, OUTSIDE}));
+    const XWindowRect second = m_display->Monitors().back();
+    ProgramWindow window;
+    ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", false, 1, false}, second, &window));
+    m_display->KeyWith("Alt_L", "Return");
+    window = WaitForWindow(
+        [&](const ProgramWindow &w) { return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, second); },
+        "Alt+Enter gave no full-screen window over the second monitor with the keyboard");
+    ASSERT_FALSE(HasFailure());
+    Picture full;
+    ASSERT_NO_FATAL_FAILURE(
+        TakePicture(OUTSIDE.width, OUTSIDE.height, &full, "MonitorsFullScreenLeft", FIRST_PICTURE_SECONDS));
+    // The program hears of a focus change once it has stood 0.2 s: the
+    // game holds the focus longer than that before the player turns away.
+    auto focused_since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (!Look().HasTheKeyboard())
+            focused_since = now;
+        return now - focused_since >= std::chrono::milliseconds(500);
+    })) << "the game never held the focus";
+
+    {
+        OtherProgramWindow other(m_display->Name());
+        ASSERT_TRUE(other.Ok());
+        EXPECT_TRUE(WaitUntil([&] {
+            WindowState state;
+            return ReadWindowState(m_display->Name(), window.id, &state) && state.iconic;
+        })) << "the game was not minimised";
+        SaveScreen("MonitorsFullScreenLeftAway");
+    }
+    ASSERT_TRUE(ActivateWindow(m_display->Name(), window.id));
+    WaitForWindow(
+        [&](const ProgramWindow &w) { return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, second); },
+        "the game came back as no full-screen window over the second monitor with the keyboard");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectPicture(full, OUTSIDE.width, OUTSIDE.height, "MonitorsFullScreenLeftBack", FIRST_PICTURE_SECONDS));
+    ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(560, 250, "MonitorsFullScreenLeftBackCursor"));
+}
 
 } // namespace
