@@ -2,7 +2,8 @@
 // test's own 1280 x 1024 X server, keeping 48 pixels at the bottom as a
 // panel would): it opens where it was closed, start after start; a window
 // saved where the screen no longer reaches opens inside the work area; and
-// full screen and back leaves the whole window inside the work area. The
+// full screen and back gives the window back inside the work area, at its
+// size, or cut to the work area after a start in full screen. The
 // whole screen of each step is saved as Desktop*.png.
 #include "tests/e2e/E2eDesktop.h"
 #include "tests/e2e/E2eScreens.h"
@@ -118,9 +119,9 @@ TEST_F(DesktopE2eTest, AWindowSavedOffTheScreenOpensInsideTheWorkArea)
 }
 
 // Alt+Enter into full screen over the whole 1280 x 1024 screen, and back:
-// the window of the screen's size is cut to the work area with its frame,
-// at the work area's corner.
-TEST_F(DesktopE2eTest, FullScreenAndBackLeavesTheWholeWindowInsideTheWorkArea)
+// the window the player had comes back at its size, at the work area's
+// corner.
+TEST_F(DesktopE2eTest, FullScreenAndBackGivesTheWindowBackInsideTheWorkArea)
 {
     SeedPlayer("Ann", "GB", true);
     ASSERT_TRUE(StartProgram());
@@ -140,11 +141,43 @@ TEST_F(DesktopE2eTest, FullScreenAndBackLeavesTheWholeWindowInsideTheWorkArea)
     m_display->KeyWith("Alt_L", "Return");
     ASSERT_TRUE(WaitFor([&](const Screen &) {
         return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) &&
-               window.width > DESKTOP_WIDTH / 2 && window.height < WORK_AREA_BOTTOM;
+               window.width == CLIENT_WIDTH && window.height == CLIENT_HEIGHT;
     }));
     FollowClientSize(window.width, window.height);
     ASSERT_TRUE(WaitFor(Drawn));
     SaveDesktop("DesktopBackToWindow");
+    window = Client();
+    ExpectInsideWorkArea(window);
+    // The frame's corner at the work area's.
+    EXPECT_LT(window.x, 10);
+    EXPECT_LT(window.y, 50);
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+// A start in full screen has no window of the player's to give back: the
+// window of the screen's size is cut to the work area with its frame, at
+// the work area's corner.
+TEST_F(DesktopE2eTest, FromAFullScreenStartTheWindowIsCutToTheWorkArea)
+{
+    SeedPlayer("Ann", "GB", true);
+    Settings()->windowed = 0;
+    Settings()->full_screen_width = DESKTOP_WIDTH;
+    Settings()->full_screen_height = DESKTOP_HEIGHT;
+    FollowClientSize(DESKTOP_WIDTH, DESKTOP_HEIGHT);
+    ASSERT_TRUE(StartProgram());
+    // Any picture: the main screen lies in a 4:3 band across this 5:4
+    // screen, away from the places MainScreenDrawn reads.
+    ASSERT_TRUE(WaitFor(Drawn));
+
+    m_display->KeyWith("Alt_L", "Return");
+    XWindowRect window;
+    ASSERT_TRUE(WaitFor([&](const Screen &) {
+        return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) &&
+               window.width > DESKTOP_WIDTH / 2 && window.height < WORK_AREA_BOTTOM;
+    }));
+    FollowClientSize(window.width, window.height);
+    ASSERT_TRUE(WaitFor(Drawn));
+    SaveDesktop("DesktopStartedFullScreenBackToWindow");
     window = Client();
     ExpectInsideWorkArea(window);
     // Cut to the work area by no more than its frame.
