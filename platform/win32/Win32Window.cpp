@@ -395,12 +395,10 @@ BOOL ShowWindow(HWND hwnd, int command)
         switch (command) {
         case SW_MINIMIZE:
             // A full-screen window over its monitor's own mode is iconified
-            // as it stands: SDL's minimise takes it out of full screen
-            // first, and a manager that ignores the iconify (i3) then keeps
-            // it a plain window for the player's return. (SDL leaves full
-            // screen itself when the window is iconified, and takes it
-            // again at the restore.) A window with a mode of its own gives
-            // the monitor its mode back through SDL's minimise.
+            // as it stands: SDL's minimise first takes it out of full
+            // screen, which a manager that ignores the iconify (i3) leaves
+            // it. A window with a mode of its own gives the monitor its
+            // mode back through SDL's minimise.
             if ((SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
                 PlatformIconify(hwnd->sdl))
                 break;

@@ -776,6 +776,20 @@ protected:
 
     void TakeSettledPicture(Picture *picture, XWindowRect *size, const std::string &name);
 
+    // Starts the program in a window on the second monitor, under i3 or
+    // openbox, and makes it full screen there with Alt+Enter; answers the
+    // full-screen window and the picture it draws at the monitor's size.
+    void FullScreenOnTheSecond(bool i3, const std::string &name, ProgramWindow *window, Picture *picture)
+    {
+        const XWindowRect second = m_display->Monitors().back();
+        ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", i3, 1, false}, second, window));
+        m_display->KeyWith("Alt_L", "Return");
+        *window = WaitForWindow([&](const ProgramWindow &w) { return w.full_screen && SameRect(w.rect, second); },
+                                "Alt+Enter gave no full-screen window over the second monitor");
+        ASSERT_FALSE(HasFailure());
+        ASSERT_NO_FATAL_FAILURE(TakePicture(second.width, second.height, picture, name, FIRST_PICTURE_SECONDS));
+    }
+
     // Waits until the window shows the Players screen's title and logo
     // where `expected` (a picture taken at the window's size) has them, and
     // draws its cursor under the pointer: a frame drawn now, not one held
@@ -931,16 +945,9 @@ TEST_P(MonitorsChangedE2eTest, FullScreenOnTheSecondMonitorFollowsItsChangeInPic
     ASSERT_NO_FATAL_FAILURE(TakeFullScreenPicture(LAPTOP, &single, name + "SingleScreen"));
 
     ASSERT_TRUE(m_display->SetMonitors({LAPTOP, OUTSIDE})) << m_display->Error();
-    const XWindowRect second = m_display->Monitors().back();
     ProgramWindow window;
-    ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", change.i3, 1, false}, second, &window));
-    m_display->KeyWith("Alt_L", "Return");
-    WaitForWindow([&](const ProgramWindow &w) { return w.full_screen && SameRect(w.rect, second); },
-                  "Alt+Enter gave no full-screen window over the second monitor");
-    ASSERT_FALSE(HasFailure());
     Picture full;
-    ASSERT_NO_FATAL_FAILURE(
-        TakePicture(OUTSIDE.width, OUTSIDE.height, &full, name + "FullScreen", FIRST_PICTURE_SECONDS));
+    ASSERT_NO_FATAL_FAILURE(FullScreenOnTheSecond(change.i3, name + "FullScreen", &window, &full));
 
     ASSERT_TRUE(m_display->SetMonitors(change.monitors)) << m_display->Error();
     const XWindowRect covered = m_display->Monitors()[change.covered];
@@ -983,17 +990,11 @@ TEST_F(MonitorsFullScreenLeftE2eTest, AGameLeftForAnotherProgramComesBackFullScr
     ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP, OUTSIDE}));
     const XWindowRect second = m_display->Monitors().back();
     ProgramWindow window;
-    ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", false, 1, false}, second, &window));
-    m_display->KeyWith("Alt_L", "Return");
-    window = WaitForWindow(
-        [&](const ProgramWindow &w) { return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, second); },
-        "Alt+Enter gave no full-screen window over the second monitor with the keyboard");
-    ASSERT_FALSE(HasFailure());
     Picture full;
-    ASSERT_NO_FATAL_FAILURE(
-        TakePicture(OUTSIDE.width, OUTSIDE.height, &full, "MonitorsFullScreenLeft", FIRST_PICTURE_SECONDS));
-    // The program hears of a focus change once it has stood 0.2 s: the
-    // game holds the focus longer than that before the player turns away.
+    ASSERT_NO_FATAL_FAILURE(FullScreenOnTheSecond(false, "MonitorsFullScreenLeft", &window, &full));
+    // The game has the keyboard. The program hears of a focus change once
+    // it has stood 0.2 s: the game holds the focus longer than that before
+    // the player turns away.
     auto focused_since = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([&] {
         const auto now = std::chrono::steady_clock::now();
