@@ -515,15 +515,12 @@ HRESULT D3D9GLBackend::Present()
     if (shown) {
         SDL_GL_SwapWindow(m_window);
         // The window manager may have changed the window's size between
-        // the read above and the swap: GL then put out a frame made for
-        // the size before at the new one (a corner of it, stretched for
-        // the size before), and this device shows no frame at the new size
-        // to replace it. Black takes its place until a device made for the
-        // new size draws.
+        // the read above and the swap, and this device shows no frame at
+        // the new size until one made for it draws.
         int now_width = 0, now_height = 0;
         PlatformGetDrawableSize(m_window, &now_width, &now_height);
         if (now_width != width || now_height != height)
-            PutOutBlack();
+            KeepFrameAtTopLeft(width, height, now_height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     m_gl.Count(1);
@@ -538,14 +535,27 @@ HRESULT D3D9GLBackend::Present()
     return ResultOfGLError();
 }
 
-void D3D9GLBackend::PutOutBlack()
+void D3D9GLBackend::KeepFrameAtTopLeft(int shown_width, int shown_height, int height)
 {
+    // Drawn in the window's own buffer, the frame went out at the size
+    // that buffer was made at, which the X server puts at the window's
+    // top-left as it stands, black beside it where the window grew; that
+    // buffer is gone with the swap, so there is nothing to put out again.
+    if (m_in_window)
+        return;
+    // Copied from the device's own buffer, it went out laid on a buffer the
+    // window's new size had already replaced, from the bottom left as GL
+    // counts rows: out of place. The copy still holds the frame.
+    GLuint source = ResolvedFramebuffer();
     m_gl.Fixed();
     m_gl.Enable(D3D9GL_SCISSOR_TEST, false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    m_gl.Count(3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBlitFramebuffer(0, 0, m_width, m_height, 0, height - shown_height, shown_width, height, GL_COLOR_BUFFER_BIT,
+                      shown_width == m_width && shown_height == m_height ? GL_NEAREST : GL_LINEAR);
+    m_gl.Count(6);
     SDL_GL_SwapWindow(m_window);
 }
 

@@ -70,9 +70,12 @@ private:
     // and stencil clears held back, and the colour drawn so far when it is
     // kept (not after a resize, which leaves the window's buffer undefined).
     void LeaveWindow(bool keep_colour);
-    // Shows black in the whole window: in the place of a frame put out at
-    // a size it was not made for.
-    void PutOutBlack();
+    // After a swap that went out while the window took another size:
+    // shows the frame again as it stood before, at the scale it was shown
+    // at (shown_width x shown_height), from the window's top-left corner,
+    // and black in the rest of the window, now `height` rows high. This is
+    // where the desktop keeps a window's picture when its size changes.
+    void KeepFrameAtTopLeft(int shown_width, int shown_height, int height);
     // Where the back buffer is drawn.
     unsigned int DrawFramebuffer() const { return m_in_window ? 0 : m_framebuffer; }
 

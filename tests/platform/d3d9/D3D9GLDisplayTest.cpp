@@ -613,11 +613,13 @@ TEST_F(D3D9GLDisplayTest, ADeviceMadeForAWindowLargerThanItsBackBufferShowsItsFr
 }
 
 // The window manager may change a window's size while a frame is put out,
-// after the present has read the size the frame was made for. GL then puts
-// the frame out at the new size, and the device, made for the old one,
-// shows no later frame to replace it: the window shows black instead, not
-// a part of that frame, until a device is made for the new size.
-TEST_F(D3D9GLDisplayTest, AWindowResizedWhileAFrameIsPutOutShowsBlackRatherThanThatFrame)
+// after the present has read the size the frame was made for, and the
+// device, made for the old size, shows no later frame. The window then
+// shows that frame as it stood, at the scale it was shown at, from its
+// top-left corner, with black where it grew, as the desktop keeps a
+// window's picture at any change of its size: not black alone, and not
+// the frame laid out from the bottom left or stretched to the new size.
+TEST_F(D3D9GLDisplayTest, AWindowResizedWhileAFrameIsPutOutKeepsThatFrameAtItsTopLeft)
 {
     const struct {
         const char *name;
@@ -625,10 +627,13 @@ TEST_F(D3D9GLDisplayTest, AWindowResizedWhileAFrameIsPutOutShowsBlackRatherThanT
         // HEIGHT, stretched over a larger window), and the size it takes.
         int width, height, new_width, new_height;
     } cases[] = {
-        {"drawn in the window, which shrinks", WIDTH, HEIGHT, WIDTH / 2, HEIGHT / 2},
+        {"drawn in the window, which shrinks", WIDTH, HEIGHT, WIDTH / 2, HEIGHT * 3 / 4},
         {"drawn in the window, which grows", WIDTH, HEIGHT, WIDTH * 2, HEIGHT * 2},
-        {"stretched over a larger window, which shrinks", WIDTH * 2, HEIGHT * 2, WIDTH, HEIGHT},
+        {"stretched over a larger window, which shrinks", WIDTH * 2, HEIGHT * 2, WIDTH, HEIGHT * 3 / 2},
+        {"stretched over a larger window, which grows", WIDTH * 2, HEIGHT * 2, WIDTH * 3, HEIGHT * 5 / 2},
     };
+    // The frame: a colour a quarter, so that its place and scale show.
+    const uint32_t quarters[2][2] = {{0x00FF00, 0x0000FF}, {0xFFFF00, 0xFF00FF}};
     ShownWindow shown(window);
     ASSERT_TRUE(shown.Ok());
     for (const auto &c : cases) {
@@ -640,16 +645,38 @@ TEST_F(D3D9GLDisplayTest, AWindowResizedWhileAFrameIsPutOutShowsBlackRatherThanT
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
         ASSERT_TRUE(Eventually([&] { return All(shown.Pixels(c.width, c.height), 0xFF0000); }));
 
-        Clear(0xFF0000FF);
+        for (int row = 0; row < 2; row++)
+            for (int column = 0; column < 2; column++) {
+                const D3DRECT quarter = {column * WIDTH / 2, row * HEIGHT / 2, (column + 1) * WIDTH / 2,
+                                         (row + 1) * HEIGHT / 2};
+                ASSERT_EQ(device->Clear(1, &quarter, D3DCLEAR_TARGET, 0xFF000000 | quarters[row][column], 1.0f, 0),
+                          S_OK);
+            }
         PlatformTestResizeAfterNextSizeRead(window, c.new_width, c.new_height);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
         ASSERT_TRUE(shown.HasSize(c.new_width, c.new_height));
+        // Each pixel's colour as the frame stood over the window it was
+        // made for; pixels on a line between quarters may mix, and are
+        // left out.
+        int wrong = 0, compared = 0;
         std::vector<uint32_t> pixels;
-        EXPECT_TRUE(Eventually([&] {
+        const bool kept = Eventually([&] {
             pixels = shown.Pixels(c.new_width, c.new_height);
-            return All(pixels, 0x000000);
-        })) << std::count(pixels.begin(), pixels.end(), 0x0000FFu) << " pixels of the frame, "
-            << std::count(pixels.begin(), pixels.end(), 0xFF0000u) << " of the one before";
+            wrong = compared = 0;
+            for (int y = 0; y < c.new_height; y++)
+                for (int x = 0; x < c.new_width; x++) {
+                    if (std::abs(2 * x + 1 - c.width) <= 2 || std::abs(2 * y + 1 - c.height) <= 2)
+                        continue;
+                    const bool inside = x < c.width && y < c.height;
+                    const uint32_t expected = inside ? quarters[2 * y / c.height][2 * x / c.width] : 0;
+                    compared++;
+                    wrong += pixels[static_cast<size_t>(y) * c.new_width + x] != expected;
+                }
+            return pixels.size() == static_cast<size_t>(c.new_width) * c.new_height && wrong == 0;
+        });
+        EXPECT_TRUE(kept) << wrong << " of " << compared << " pixels are not the frame where it stood; black: "
+                          << std::count(pixels.begin(), pixels.end(), 0u) << ", the frame before: "
+                          << std::count(pixels.begin(), pixels.end(), 0xFF0000u);
         EXPECT_EQ(device->Release(), 0u);
         device = nullptr;
     }
