@@ -247,7 +247,11 @@ void PostWindowEvent(HWND hwnd, const SDL_WindowEvent &event)
     case SDL_WINDOWEVENT_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: PostMessageA(hwnd, WM_ACTIVATE, WA_ACTIVE, 0); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: PostMessageA(hwnd, WM_ACTIVATE, WA_INACTIVE, 0); break;
-    case SDL_WINDOWEVENT_MINIMIZED: PostMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        // SDL puts a window it saw minimised back in full screen itself.
+        hwnd->full_screen_left = false;
+        PostMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
         SDL_GetWindowSize(hwnd->sdl, &width, &height);

@@ -144,6 +144,18 @@ bool MakeFullScreen(SDL_Window *window, int width, int height)
     return SDL_SetWindowDisplayMode(window, &closest) == 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
+// Puts a window back in full screen, at its mode, after SDL's minimise took
+// it out and the window manager ignored the iconify (i3): SDL puts a window
+// back only when it is restored from a minimise SDL saw, and enters full
+// screen only on a change of the window's flags, so they are taken off and
+// put back.
+bool PutBackInFullScreen(HWND hwnd)
+{
+    hwnd->full_screen_left = false;
+    const Uint32 full_screen = SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return SDL_SetWindowFullscreen(hwnd->sdl, 0) == 0 && SDL_SetWindowFullscreen(hwnd->sdl, full_screen) == 0;
+}
+
 SDL_Window *CreateDisplayWindow(const char *title, DWORD style, int x, int y, int width, int height)
 {
     RECT frame;
@@ -372,12 +384,17 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value)
     if (hwnd->sdl) {
         bool full_screen = (style & WS_POPUP) != 0;
         if (full_screen != ((old_style & WS_POPUP) != 0)) {
+            hwnd->full_screen_left = false;
             int width = 0, height = 0;
             SDL_GetWindowSize(hwnd->sdl, &width, &height);
             bool changed = full_screen ? MakeFullScreen(hwnd->sdl, width, height)
                                        : SDL_SetWindowFullscreen(hwnd->sdl, 0) == 0;
             if (!changed)
                 return 0;
+        } else if (full_screen && hwnd->full_screen_left && !PutBackInFullScreen(hwnd)) {
+            // The game came back to a window SDL's minimise took out of
+            // full screen, and could not have it back.
+            return 0;
         }
         SDL_SetWindowResizable(hwnd->sdl, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowBordered(hwnd->sdl, IsCaptioned(style) ? SDL_TRUE : SDL_FALSE);
@@ -393,17 +410,22 @@ BOOL ShowWindow(HWND hwnd, int command)
     BOOL was_visible = hwnd->visible;
     if (hwnd->sdl) {
         switch (command) {
-        case SW_MINIMIZE:
+        case SW_MINIMIZE: {
             // A full-screen window over its monitor's own mode is iconified
             // as it stands: SDL's minimise first takes it out of full
             // screen, which a manager that ignores the iconify (i3) leaves
             // it. A window with a mode of its own gives the monitor its
-            // mode back through SDL's minimise.
-            if ((SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
-                PlatformIconify(hwnd->sdl))
+            // mode back through SDL's minimise; where SDL never sees it
+            // minimised, the full-screen style the game sets again when it
+            // comes back puts it back in full screen (SetWindowLongA).
+            const Uint32 flags = SDL_GetWindowFlags(hwnd->sdl);
+            if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP && PlatformIconify(hwnd->sdl))
                 break;
+            if ((flags & SDL_WINDOW_FULLSCREEN) && !(flags & SDL_WINDOW_MINIMIZED))
+                hwnd->full_screen_left = true;
             SDL_MinimizeWindow(hwnd->sdl);
             break;
+        }
         case SW_RESTORE: SDL_RestoreWindow(hwnd->sdl); break;
         case SW_HIDE: SDL_HideWindow(hwnd->sdl); break;
         default: SDL_ShowWindow(hwnd->sdl); break;

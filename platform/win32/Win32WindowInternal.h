@@ -26,6 +26,10 @@ struct HWND__ {
     // The same for moves of the window.
     bool move_pending;
     uint32_t move_ticks;
+    // SDL's minimise took the window out of full screen, and SDL has not
+    // seen it minimised since (i3 ignores the iconify), so it will not put
+    // the window back in full screen when the window comes back.
+    bool full_screen_left;
 };
 
 const std::vector<HWND> &PlatformGetWindows();

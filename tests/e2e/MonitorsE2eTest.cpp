@@ -13,6 +13,8 @@
 // tiling i3 (the window tiled, or floating), gives a full-screen window over
 // that monitor that has the keyboard and draws, with the monitors as they
 // were; Alt+Enter again gives a window that has the keyboard and draws.
+// A full-screen game left and come back to, for another program or, under
+// i3, another workspace, covers its monitor full screen again at its mode.
 // Xorg runs as root only: the cases are skipped otherwise.
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/PlayersPicture.h"
@@ -790,6 +792,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(TakePicture(second.width, second.height, picture, name, FIRST_PICTURE_SECONDS));
     }
 
+    // Waits until the game has held the keyboard for half a second: the
+    // program hears of a focus change once it has stood 0.2 s, so a player
+    // turning away sooner would take from the game a focus it never heard
+    // it had.
+    void HoldTheKeyboard()
+    {
+        auto focused_since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!Look().HasTheKeyboard())
+                focused_since = now;
+            return now - focused_since >= std::chrono::milliseconds(500);
+        })) << "the game never held the keyboard";
+    }
+
     // Waits until the window shows the Players screen's title and logo
     // where `expected` (a picture taken at the window's size) has them, and
     // draws its cursor under the pointer: a frame drawn now, not one held
@@ -992,16 +1009,7 @@ TEST_F(MonitorsFullScreenLeftE2eTest, AGameLeftForAnotherProgramComesBackFullScr
     ProgramWindow window;
     Picture full;
     ASSERT_NO_FATAL_FAILURE(FullScreenOnTheSecond(false, "MonitorsFullScreenLeft", &window, &full));
-    // The game has the keyboard. The program hears of a focus change once
-    // it has stood 0.2 s: the game holds the focus longer than that before
-    // the player turns away.
-    auto focused_since = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (!Look().HasTheKeyboard())
-            focused_since = now;
-        return now - focused_since >= std::chrono::milliseconds(500);
-    })) << "the game never held the focus";
+    ASSERT_NO_FATAL_FAILURE(HoldTheKeyboard());
 
     {
         OtherProgramWindow other(m_display->Name());
@@ -1021,5 +1029,104 @@ TEST_F(MonitorsFullScreenLeftE2eTest, AGameLeftForAnotherProgramComesBackFullScr
         ExpectPicture(full, OUTSIDE.width, OUTSIDE.height, "MonitorsFullScreenLeftBack", FIRST_PICTURE_SECONDS));
     ASSERT_NO_FATAL_FAILURE(ExpectCursorUnder(560, 250, "MonitorsFullScreenLeftBackCursor"));
 }
+
+// A full-screen game left and come back to on a desktop of one 1920 x 1080
+// monitor. Under i3 the player shows the second workspace and the first
+// again (Win+2, Win+1), and i3 ignores the game's minimise; under openbox
+// another program's window takes the focus, the game is minimised, and the
+// manager brings it back. The game's full-screen size is the monitor's own,
+// taken with Alt+Enter from its window, or a smaller mode it starts at, which
+// the monitor takes while the game is full screen.
+struct Leaving {
+    const char *name;
+    bool i3;
+    XMonitorSize full_screen;
+};
+
+std::ostream &operator<<(std::ostream &out, const Leaving &leaving)
+{
+    return out << leaving.name;
+}
+
+class MonitorsFullScreenAwayE2eTest : public FullScreenOnMonitors, public testing::WithParamInterface<Leaving> {};
+
+// While the player is away the game gives the desktop its screen: the
+// window out of full screen (minimised under openbox), the monitor at its
+// own mode. Back, the game covers the monitor full screen again at its
+// mode, with the keyboard, and draws the picture a program started full
+// screen at that size draws, its cursor under the pointer.
+TEST_P(MonitorsFullScreenAwayE2eTest, AFullScreenGameLeftAndComeBackToIsFullScreenAgain)
+{
+    const Leaving &leaving = GetParam();
+    const std::string name = std::string("MonitorsFullScreenAway") + leaving.name;
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({OUTSIDE}, leaving.i3));
+    const std::vector<XWindowRect> desktop = m_display->Monitors();
+    ASSERT_EQ(desktop.size(), 1u);
+    // The one monitor covers that rectangle.
+    const auto monitor_is = [&](const XWindowRect &rect) {
+        const std::vector<XWindowRect> monitors = m_display->Monitors();
+        return monitors.size() == 1 && SameRect(monitors.front(), rect);
+    };
+    Picture single;
+    ASSERT_NO_FATAL_FAILURE(TakeFullScreenPicture(leaving.full_screen, &single, name + "SingleScreen"));
+    ASSERT_TRUE(monitor_is(desktop.front())) << "the program that took the picture left the monitor "
+                                             << Describe(m_display->Monitors());
+
+    ProgramWindow window;
+    const bool own_mode = leaving.full_screen.width == OUTSIDE.width && leaving.full_screen.height == OUTSIDE.height;
+    if (own_mode) {
+        ASSERT_NO_FATAL_FAILURE(StartPlaced(Placement{"", leaving.i3, 0, false}, desktop.front(), &window));
+        m_display->KeyWith("Alt_L", "Return");
+    } else {
+        Settings()->windowed = 0;
+        Settings()->full_screen_width = leaving.full_screen.width;
+        Settings()->full_screen_height = leaving.full_screen.height;
+        ASSERT_NO_FATAL_FAILURE(StartAndLook(&window));
+    }
+    const XWindowRect covered = {0, 0, leaving.full_screen.width, leaving.full_screen.height};
+    const auto full_screen_with_the_keyboard = [&](const ProgramWindow &w) {
+        return w.full_screen && w.HasTheKeyboard() && SameRect(w.rect, covered) && monitor_is(covered);
+    };
+    window = WaitForWindow(full_screen_with_the_keyboard,
+                           "no full-screen window over the monitor at " + Describe(covered) + " with the keyboard");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(window, single, name + "FullScreen"));
+    ASSERT_NO_FATAL_FAILURE(HoldTheKeyboard());
+
+    std::unique_ptr<OtherProgramWindow> other;
+    if (leaving.i3) {
+        m_display->KeyWith("Super_L", "2");
+    } else {
+        other = std::make_unique<OtherProgramWindow>(m_display->Name());
+        ASSERT_TRUE(other->Ok());
+    }
+    const unsigned long id = window.id;
+    WindowState away;
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadWindowState(m_display->Name(), id, &away) && !away.Has("_NET_WM_STATE_FULLSCREEN") &&
+               (leaving.i3 || away.iconic) && InputFocusWindow(m_display->Name()) != id && monitor_is(desktop.front());
+    })) << "away, the game did not give the desktop its screen back: " << (away.iconic ? "minimised" : "not minimised")
+        << (away.Has("_NET_WM_STATE_FULLSCREEN") ? ", full screen" : "") << ", the monitor "
+        << Describe(m_display->Monitors());
+    SaveScreen(name + "Away");
+    ASSERT_FALSE(HasFailure());
+
+    if (leaving.i3) {
+        m_display->KeyWith("Super_L", "1");
+    } else {
+        other.reset();
+        ASSERT_TRUE(ActivateWindow(m_display->Name(), id));
+    }
+    window = WaitForWindow(full_screen_with_the_keyboard,
+                           "back, the game is no full-screen window over the monitor at " + Describe(covered) +
+                               " with the keyboard");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawn(window, single, name + "Back"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, MonitorsFullScreenAwayE2eTest,
+                         testing::Values(Leaving{"I3", true, OUTSIDE}, Leaving{"I3ModeChanged", true, LAPTOP},
+                                         Leaving{"OpenboxModeChanged", false, LAPTOP}),
+                         [](const testing::TestParamInfo<Leaving> &info) { return info.param.name; });
 
 } // namespace

@@ -132,6 +132,8 @@ WindowManager::WindowManager(const std::string &display_name, const I3 &i3) : m_
                                "bindsym Mod4+Shift+Left move left\n"
                                "bindsym Mod4+Shift+Right move right\n"
                                "bindsym Mod4+Shift+q kill\n"
+                               "bindsym Mod4+1 workspace number 1\n"
+                               "bindsym Mod4+2 workspace number 2\n"
                                "bar {\n"
                                "}\n";
     if (!config.flush()) {

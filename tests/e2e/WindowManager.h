@@ -28,7 +28,8 @@ public:
     // i3 with its bar on every monitor (no status program), its settings,
     // its IPC socket, its log (i3.log) and its own files in `folder`. Its
     // window keys are on the Windows key: the default's Alt+Return opens a
-    // terminal, which would take the game's Alt+Enter.
+    // terminal, which would take the game's Alt+Enter. Win+1 and Win+2
+    // show the first and the second workspace.
     struct I3 {
         std::string folder;
     };
