@@ -493,11 +493,12 @@ void EngWindow::CheckClientSize_PC(char force)
         return;
     int width = client.right - client.left;
     int height = client.bottom - client.top;
-    // The size the frame is laid out for. In full screen that is the size
-    // the device was made for: its back buffer takes the first display's
-    // nearest mode, which may be another size.
+    // The size the device was made for, while it stands: its back buffer
+    // may be another size, which the frame is laid out for (in full screen
+    // the first display's nearest mode; in a window larger than its monitor
+    // the monitor's size), so a window merely moved keeps its device.
     int laid_out_width = eng_screen_width, laid_out_height = eng_screen_height;
-    if (!eng_screen_windowed && m_device && m_device->IsCreated()) {
+    if (m_device && m_device->IsCreated()) {
         laid_out_width = m_device_width;
         laid_out_height = m_device_height;
     }

@@ -209,6 +209,16 @@ WPARAM MouseKeyFlags()
     return flags;
 }
 
+// A mouse move to a point of the client area, noted as the pointer's point
+// the program has.
+void PostPointerMove(HWND hwnd, int x, int y)
+{
+    hwnd->pointer_posted = true;
+    hwnd->pointer_x = x;
+    hwnd->pointer_y = y;
+    PlatformPostMouseMove(hwnd, MouseKeyFlags(), MAKELPARAM(x, y));
+}
+
 void PostButton(HWND hwnd, const SDL_MouseButtonEvent &event)
 {
     UINT down, up, double_click;
@@ -225,6 +235,12 @@ void PostButton(HWND hwnd, const SDL_MouseButtonEvent &event)
         bool second = event.clicks >= 2 && event.clicks % 2 == 0;
         message = (second && (hwnd->class_style & CS_DBLCLKS)) ? double_click : down;
     }
+    // The program takes a button where the last mouse move put the pointer,
+    // as the desktop sends a move before any button elsewhere. SDL may not
+    // have reported the move to this point: one back to the point it last
+    // saw, which a move of the window made stale, is no change to SDL.
+    if (!hwnd->pointer_posted || hwnd->pointer_x != event.x || hwnd->pointer_y != event.y)
+        PostPointerMove(hwnd, event.x, event.y);
     PostMessageA(hwnd, message, MouseKeyFlags(), MAKELPARAM(event.x, event.y));
 }
 
@@ -267,6 +283,8 @@ void PostWindowEvent(HWND hwnd, const SDL_WindowEvent &event)
         hwnd->move_ticks = SDL_GetTicks();
         break;
     case SDL_WINDOWEVENT_LEAVE:
+        // SDL learns the pointer's point anew when it comes back in.
+        hwnd->pointer_stale = false;
         if (hwnd->track_leave) {
             hwnd->track_leave = false;
             PostMessageA(hwnd, WM_MOUSELEAVE, 0, 0);
@@ -302,7 +320,10 @@ void PostEvent(const SDL_Event &event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: PostKey(hwnd, event.key); break;
     case SDL_TEXTINPUT: PostText(hwnd, event.text.text); break;
-    case SDL_MOUSEMOTION: PlatformPostMouseMove(hwnd, MouseKeyFlags(), MAKELPARAM(event.motion.x, event.motion.y)); break;
+    case SDL_MOUSEMOTION:
+        hwnd->pointer_stale = false;
+        PostPointerMove(hwnd, event.motion.x, event.motion.y);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: PostButton(hwnd, event.button); break;
     case SDL_MOUSEWHEEL: PostWheel(hwnd, event.wheel); break;
@@ -345,9 +366,34 @@ void PostSettledSizeMove(HWND hwnd)
     if (moved) {
         POINT cursor = {0, 0};
         if (GetCursorPos(&cursor) && ScreenToClient(hwnd, &cursor) && cursor.x >= 0 && cursor.y >= 0 &&
-            cursor.x < width && cursor.y < height)
-            PlatformPostMouseMove(hwnd, MouseKeyFlags(), MAKELPARAM(cursor.x, cursor.y));
+            cursor.x < width && cursor.y < height) {
+            // SDL keeps the point of the pointer's last motion in the
+            // window, which the move has made stale.
+            int sdl_x = cursor.x, sdl_y = cursor.y;
+            if (SDL_GetMouseFocus() == hwnd->sdl)
+                SDL_GetMouseState(&sdl_x, &sdl_y);
+            hwnd->pointer_stale = sdl_x != cursor.x || sdl_y != cursor.y;
+            hwnd->stale_x = sdl_x;
+            hwnd->stale_y = sdl_y;
+            PostPointerMove(hwnd, cursor.x, cursor.y);
+        }
     }
+}
+
+// A pointer put back on the point SDL still holds for it since the window
+// moved: SDL drops that motion as no change, so it is read from the X
+// server, until SDL reports a motion of its own (or the pointer leaves).
+void FollowPointerSdlDropped(HWND hwnd)
+{
+    if (!hwnd->pointer_stale)
+        return;
+    POINT cursor = {0, 0};
+    if (!GetCursorPos(&cursor) || !ScreenToClient(hwnd, &cursor) || cursor.x != hwnd->stale_x ||
+        cursor.y != hwnd->stale_y)
+        return;
+    hwnd->pointer_stale = false;
+    if (cursor.x != hwnd->pointer_x || cursor.y != hwnd->pointer_y)
+        PostPointerMove(hwnd, cursor.x, cursor.y);
 }
 
 // The focus a box of the program's own took from the window while the
@@ -398,6 +444,8 @@ void PlatformWindowQueueDisplayEvents()
             PostMessageA(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
     }
     for (HWND hwnd : PlatformGetWindows())
-        if (hwnd->sdl)
+        if (hwnd->sdl) {
             PostSettledSizeMove(hwnd);
+            FollowPointerSdlDropped(hwnd);
+        }
 }

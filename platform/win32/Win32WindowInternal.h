@@ -30,6 +30,14 @@ struct HWND__ {
     // seen it minimised since (i3 ignores the iconify), so it will not put
     // the window back in full screen when the window comes back.
     bool full_screen_left;
+    // The client point of the last mouse move posted, once one was.
+    bool pointer_posted;
+    int pointer_x, pointer_y;
+    // Since a settled move, SDL has reported no motion in the window, and
+    // still takes the pointer to be at this client point, its last one
+    // before the window moved under it.
+    bool pointer_stale;
+    int stale_x, stale_y;
 };
 
 const std::vector<HWND> &PlatformGetWindows();

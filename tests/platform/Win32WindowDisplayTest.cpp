@@ -5,10 +5,16 @@
 #include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32TestDesktop.h"
 #include "platform/win32/Win32Time.h"
+#include "platform/win32/Win32WindowInternal.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -26,6 +32,19 @@ public:
     void WarpPointer(int x, int y)
     {
         XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
+        XSync(m_display, False);
+    }
+    void MoveWindow(unsigned long window, int x, int y)
+    {
+        XMoveWindow(m_display, window, x, y);
+        XSync(m_display, False);
+    }
+    // A button (1 the left, 3 the right) pressed and let go where the
+    // pointer is, as the mouse does.
+    void Click(unsigned button)
+    {
+        for (Bool down : {True, False})
+            XTestFakeButtonEvent(m_display, button, down, CurrentTime);
         XSync(m_display, False);
     }
 
@@ -270,6 +289,66 @@ TEST_F(Win32WindowDisplayTest, AMoveUnderAStillPointerIsAMouseMoveThere)
         Sleep(10);
     }
     EXPECT_EQ(last_move, (RecordedInput{1, 70, 80}));
+}
+
+// Moved by another program under the still pointer, the window tells the
+// program of the pointer's new point once the move settles. Put back then
+// on the point of the window it stood on before, the point SDL last saw it
+// at, the pointer makes no SDL motion; yet the program hears it there, and
+// a click there lands there, heard before the click or with it. (The
+// second click is the right button's, which no double click takes.)
+TEST_F(Win32WindowDisplayTest, APointerPutBackWhereItStoodInAMovedWindowIsHeardThereAndClicksThere)
+{
+    int x = 0, y = 0;
+    PlatformTestGetWindowPosition(hwnd, &x, &y);
+    OtherProgram other;
+    ASSERT_TRUE(other.Ok());
+    other.WarpPointer(x + 100, y + 100);
+    Settle();
+    std::vector<RecordedInput> inputs;
+    // Handles the display's events until the condition holds of what they
+    // made; false when it does not within two seconds.
+    const auto handle_until = [&](const std::function<bool()> &condition) {
+        for (int i = 0; i < 200; i++) {
+            for (const RecordedInput &input : Handle(true))
+                inputs.push_back(input);
+            if (condition())
+                return true;
+            Sleep(10);
+        }
+        return false;
+    };
+    const auto last_move = [&] {
+        const auto move = std::find_if(inputs.rbegin(), inputs.rend(),
+                                       [](const RecordedInput &input) { return input.event == 1; });
+        return move == inputs.rend() ? RecordedInput{0, 0, 0} : *move;
+    };
+    const auto buttons = [&] {
+        return std::count_if(inputs.begin(), inputs.end(), [](const RecordedInput &input) { return input.event == 2; });
+    };
+    for (int step = 1; step <= 2; step++) {
+        const bool heard_before_click = step == 1;
+        SCOPED_TRACE(heard_before_click ? "heard before the click" : "clicked at once");
+        const int left = x + 30 * step, top = y + 20 * step;
+        other.MoveWindow(PlatformGetXWindow(hwnd), left, top);
+        ASSERT_TRUE(handle_until([&] { return last_move() == RecordedInput{1, 70, 80}; }))
+            << "the settled move did not put the pointer at its new point";
+
+        inputs.clear();
+        other.WarpPointer(left + 100, top + 100);
+        if (heard_before_click)
+            EXPECT_TRUE(handle_until([&] { return last_move() == RecordedInput{1, 100, 100}; }))
+                << "the pointer put back is not heard";
+        other.Click(heard_before_click ? 1 : 3);
+        const float button = heard_before_click ? 0 : 1;
+        ASSERT_TRUE(handle_until([&] { return buttons() == 2; })) << "the click is not heard";
+        const auto press = std::find(inputs.begin(), inputs.end(), RecordedInput{2, button, 1});
+        ASSERT_TRUE(press != inputs.end() && press != inputs.begin())
+            << "no press, or no move before it, in " << testing::PrintToString(inputs);
+        EXPECT_EQ(*std::prev(press), (RecordedInput{1, 100, 100})) << "the press lands elsewhere";
+        EXPECT_EQ(last_move(), (RecordedInput{1, 100, 100}));
+        EXPECT_EQ(inputs.back(), (RecordedInput{2, button, 0}));
+    }
 }
 
 TEST_F(Win32WindowDisplayTest, AResizeSettlesIntoOneRecreation)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -385,6 +386,31 @@ TEST_F(EngWindowInputTest, OverAStretchedFrameThePointerIsWhereTheFrameShowsIt)
     PumpAll(window);
     program->TakeInputs();
     EXPECT_EQ(Send({{WM_MOUSEMOVE, 0, MAKELPARAM(800, 450)}}), (std::vector<RecordedInput>{{1, 800, 450}}));
+}
+
+// A window larger than its monitor, whose back buffer is the monitor's
+// size, merely moved (its size move ended at the same size) keeps its
+// device: made anew, it would take the screen's controls down under a
+// press held meanwhile. Its size changed, it gets one for the new size.
+TEST_F(EngWindowInputTest, AWindowLargerThanItsMonitorKeepsItsDeviceWhenMoved)
+{
+    const auto devices_made = [&] {
+        const std::vector<std::string> hooks = program->TakeHooks();
+        return std::count(hooks.begin(), hooks.end(), "GraphicsObjectsCreatedCB");
+    };
+    PlatformHeadlessResizeWindow(Handle(), 2400, 1350);
+    PumpAll(window);
+    ASSERT_EQ(eng_screen_width, 1920);
+    ASSERT_GE(devices_made(), 1);
+
+    Send({{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100)}, {WM_EXITSIZEMOVE, 0, 0}});
+    EXPECT_EQ(devices_made(), 0);
+    EXPECT_EQ(eng_screen_width, 1920);
+    EXPECT_EQ(eng_screen_height, 1080);
+
+    PlatformHeadlessResizeWindow(Handle(), 2200, 1300);
+    PumpAll(window);
+    EXPECT_GE(devices_made(), 1);
 }
 
 } // namespace
