@@ -7,7 +7,18 @@
 // into nothing at the device's pace, so songs keep their places in time and
 // sounds end as they would, and the device is opened again every half second
 // on a thread of its own until it comes back. Each loss and each return is
-// told through the report callback.
+// told through the report callback. It is opened again through the driver
+// SDL first opened it through (unless SDL_AUDIODRIVER names drivers), so a
+// sound server that comes back gets the sound back, and SDL never goes on
+// to another driver (ALSA's card) while the server is away.
+//
+// The last release closes the device on a thread of its own and waits for
+// that close about a second: a device whose thread hangs in a stopped
+// sound server never closes, and the release then goes on without it, with
+// one line through the report callback; its mixer lives until the close
+// ends. Until it ends, no device is opened: a user who comes meanwhile gets
+// the output as if its device were lost, and its device opens once the
+// close is done.
 //
 // The device's mixing thread is SDL's, which raises its own priority where
 // the system lets it (on Linux a nice value of -20 through setpriority, else
@@ -36,8 +47,10 @@ class AudioMixer;
 const int AUDIO_OUTPUT_RATE = 44100;
 const int AUDIO_OUTPUT_CALLBACK_FRAMES = 2048;
 
-// The shared mixer, or null when the device does not open.
+// The shared mixer, or null when the device does not open. Called on the
+// main thread.
 AudioMixer *AudioOutputAcquire();
+// Waits for the device's close about a second at most (see above).
 void AudioOutputRelease();
 
 // Called on the output's own thread, or a decoder's, with one line of text.
