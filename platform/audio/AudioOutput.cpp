@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -22,6 +23,9 @@
 #include <new>
 #include <thread>
 #include <vector>
+
+// SDL's driver for the sound server.
+static const char SERVER_DRIVER[] = "pulseaudio";
 
 // How often the output looks at its device, and how often a lost device is
 // tried again.
@@ -139,7 +143,9 @@ static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
     want.freq = AUDIO_OUTPUT_RATE;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = AUDIO_OUTPUT_CALLBACK_FRAMES;
+    const char *driver = SDL_GetCurrentAudioDriver();
+    want.samples = driver && std::strcmp(driver, SERVER_DRIVER) == 0 ? AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES
+                                                                     : AUDIO_OUTPUT_CALLBACK_FRAMES;
     want.callback = OutputCallback;
     want.userdata = mixer;
     mixing_priority_due = true;
@@ -168,6 +174,23 @@ static void KeepDriver()
     output_driver_kept = true;
     if (const char *driver = SDL_GetCurrentAudioDriver())
         SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+}
+
+// Before the first open, once, on the main thread: the sound server's
+// client library is told (PULSE_LATENCY_MSEC) to have the server hold
+// AUDIO_OUTPUT_SERVER_MS of the stream, where SDL asks for one callback's
+// worth (see AudioOutput.h). A value the player set stays. The program
+// changes no other variable, so the C library copies the environment that
+// other threads may be reading then rather than changing it.
+static void SetServerBuffer()
+{
+    static bool set = false;
+    if (set)
+        return;
+    set = true;
+    char milliseconds[16];
+    std::snprintf(milliseconds, sizeof(milliseconds), "%d", AUDIO_OUTPUT_SERVER_MS);
+    setenv("PULSE_LATENCY_MSEC", milliseconds, 0);
 }
 
 static void CloseDevice(SDL_AudioDeviceID device)
@@ -293,6 +316,7 @@ AudioMixer *AudioOutputAcquire()
         session->mixer->SetWaitForSources(output_manual);
         if (!output_manual) {
             if (output_closes_running == 0) {
+                SetServerBuffer();
                 session->device = OpenDevice(session->mixer.get());
                 if (!session->device)
                     return nullptr;

@@ -39,13 +39,21 @@
 
 class AudioMixer;
 
-// The device's rate, and the frames of one device callback: through a sound
-// server SDL asks the server to hold exactly one callback for the stream,
-// so this is the whole margin a busy machine has before the server runs
-// dry, and the delay of a new sound. 2048 frames (46 ms) ride out the
-// stalls of a machine busy drawing on the CPU, where 1024 (23 ms) did not.
+// The device's rate, and the frames of one device callback. Through the
+// sound server (SDL's pulseaudio driver) SDL asks the server to hold
+// exactly one callback for the stream, which made the callback size the
+// whole margin a busy machine had before the server ran dry (and played
+// silence in the song): 2048 frames (46 ms) left it 23 ms at worst. The
+// server's client library is told instead (PULSE_LATENCY_MSEC, unless the
+// player set it) to have the server hold 70 ms, of which it keeps 35 to
+// 52 ms queued, and the callbacks are short, so the program answers each
+// request of the server at once and a new sound is heard as soon as before
+// (about 50 ms after its request). Through another driver (ALSA straight to
+// the card) the callbacks stay 2048 frames.
 const int AUDIO_OUTPUT_RATE = 44100;
 const int AUDIO_OUTPUT_CALLBACK_FRAMES = 2048;
+const int AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES = 512;
+const int AUDIO_OUTPUT_SERVER_MS = 70;
 
 // The shared mixer, or null when the device does not open. Called on the
 // main thread.
