@@ -9,7 +9,7 @@
 // standard error; a driver list the player set is taken as it is. A
 // stopped (hung) server never holds the program's end. The benchmarks'
 // heaviest play, resumed with the effects at full volume, never reaches
-// full scale.
+// full scale. (The song's gaps are SongGapE2eTest's.)
 #include "bench/HeaviestPlay.h"
 #include "engine/core/EngMemory.h"
 #include "game/HiveWatcher.h"
@@ -18,7 +18,7 @@
 #include "modules/UserClass.h"
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
-#include "tests/fixtures/audio/TestPulseServer.h"
+#include "tests/e2e/SoundServerE2e.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +34,6 @@ namespace {
 
 using namespace e2e;
 
-const long RATE = 44100;
 // The program's end beside a stopped server: its sound device given about a
 // second, the rest of its end as usual. Far under the forever it waited,
 // and above what the sanitized program takes to save and end on a busy
@@ -43,45 +42,8 @@ const int END_SECONDS = 10;
 // The last lines of the program's log at every end it makes itself.
 const char LOG_END[] = "Exited program.\n------------------------------------------------------\n";
 
-// Polls the recording, up to the time given, for half a second of sound
-// (the song plays at the player's default volume, well above this floor).
-bool SoundHeard(const std::string &recording, double seconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    long from = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        std::vector<float> frames = TestReadRecording(recording, from);
-        while (frames.size() >= static_cast<size_t>(RATE)) {
-            std::vector<float> half(frames.begin(), frames.begin() + RATE);
-            if (TestRms(half) > 0.002)
-                return true;
-            frames.erase(frames.begin(), frames.begin() + RATE);
-            from += RATE / 2;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-class SoundServerE2eTest : public E2eTest {
+class SoundServerE2eTest : public SoundServerE2eBase {
 protected:
-    void SetUp() override
-    {
-        E2eTest::SetUp();
-        // A socket's path must be short: the server's folder lies in /tmp.
-        char folder[] = "/tmp/hw-pulse-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        m_folder = folder;
-        m_server = std::make_unique<TestPulseServer>(m_folder);
-    }
-
-    void TearDown() override
-    {
-        m_server.reset();
-        std::filesystem::remove_all(m_folder);
-        E2eTest::TearDown();
-    }
-
     static int LogCount(const std::string &text)
     {
         const std::string log = ProgramLogTail();
@@ -128,8 +90,6 @@ protected:
         ASSERT_TRUE(SaveGame(0, 1));
     }
 
-    std::string m_folder;
-    std::unique_ptr<TestPulseServer> m_server;
 };
 
 TEST_F(SoundServerE2eTest, TheMainSongIsHeardAgainAfterTheServerRestarts)
@@ -270,75 +230,6 @@ TEST_F(SoundServerE2eTest, AProgramAskedToCloseBesideAStoppedServerEndsWithinSec
     const std::string end = LOG_END;
     EXPECT_TRUE(log.size() >= end.size() && log.compare(log.size() - end.size(), end.size(), end) == 0) << log;
     std::printf("The program ended %.2f s after it was asked to close.\n", took);
-}
-
-// A run of exact digital silence in a recording: its first frame and its
-// length in frames.
-struct SilentRun {
-    long from;
-    long frames;
-};
-
-// The runs of at least 32 frames (0.7 ms) in which both channels are
-// exactly 0. The song has none of its own once it has faded in.
-std::vector<SilentRun> SilentRuns(const std::vector<float> &samples)
-{
-    std::vector<SilentRun> runs;
-    const long frames = static_cast<long>(samples.size() / 2);
-    long start = -1;
-    for (long f = 0; f <= frames; f++) {
-        const bool silent = f < frames && samples[2 * f] == 0.0f && samples[2 * f + 1] == 0.0f;
-        if (silent && start < 0)
-            start = f;
-        if (!silent && start >= 0) {
-            if (f - start >= 32)
-                runs.push_back({start, f - start});
-            start = -1;
-        }
-    }
-    return runs;
-}
-
-// Eighty seconds of the main screen's song through the server, from the
-// moment it is first heard (past its loop point): the server never runs
-// out of the program's sound, which the sink plays as digital silence, a
-// gap a player hears.
-TEST_F(SoundServerE2eTest, TheMainSongPlaysEightySecondsWithoutAGap)
-{
-    const double seconds = 80;
-    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
-    m_program_environment = m_server->ClientEnvironment();
-    const std::string recording = m_folder + "/song.raw";
-    ASSERT_TRUE(m_server->StartRecording(recording));
-    SeedPlayer("Ada", "GB", true);
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor(MainScreenDrawn));
-    ASSERT_TRUE(SoundHeard(recording, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
-                                                     << ProgramLogTail();
-    // From the first half second the song is heard in.
-    std::vector<float> samples = TestReadRecording(recording);
-    long heard = 0;
-    while (static_cast<size_t>(2 * (heard + RATE / 2)) <= samples.size() &&
-           TestRms(std::vector<float>(samples.begin() + 2 * heard, samples.begin() + 2 * (heard + RATE / 2))) <= 0.002)
-        heard += RATE / 2;
-    const long wanted = static_cast<long>(seconds * RATE);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds + WAIT_SECONDS);
-    while (TestReadRecording(recording, heard).size() < static_cast<size_t>(2 * wanted) &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    m_server->StopRecording();
-    ASSERT_TRUE(ProgramRunning());
-    samples = TestReadRecording(recording, heard);
-    ASSERT_GE(samples.size(), static_cast<size_t>(2 * wanted));
-    samples.resize(static_cast<size_t>(2 * wanted));
-    std::string runs;
-    for (const SilentRun &run : SilentRuns(samples))
-        runs += "  " + std::to_string(static_cast<double>(run.from) / RATE) + " s: " + std::to_string(run.frames) +
-                " frames\n";
-    EXPECT_EQ("", runs) << "silent runs in the song (from its first sound):\n"
-                        << runs << "the server's underruns:\n"
-                        << m_server->Underruns();
-    EXPECT_EQ(StopProgram(), 0);
 }
 
 // Every weapon type at its top level firing on a full wave, the effects at
