@@ -45,9 +45,8 @@ std::vector<SilentRun> SilentRuns(const std::vector<float> &samples)
 }
 
 // Eighty seconds of the main screen's song through the server, from the
-// moment it is first heard (past its loop point): the server never runs
-// out of the program's sound, which the sink plays as digital silence, a
-// gap a player hears.
+// moment it is first heard: the server never runs out of the program's
+// sound, which the sink plays as digital silence, a gap a player hears.
 TEST_F(SongGapE2eTest, TheMainSongPlaysEightySecondsWithoutAGap)
 {
     const double seconds = 80;
