@@ -52,7 +52,7 @@ fi
 # combined with AddressSanitizer); run first so the main run's summary ends
 # the output.
 tsan=build-tsan
-tsan_tests=(EngThreadTest EngInternetThreadNetTest EngProgramThreadTest CurlInterfaceNetTest AudioVorbisStreamTest)
+tsan_tests=(EngThreadTest EngInternetThreadNetTest EngProgramThreadTest CurlInterfaceNetTest AudioVorbisStreamTest AudioOutputTest)
 # Configured on every run, with its options; a tree copied from another
 # clone, whose cache CMake refuses, is configured afresh.
 fresh=()

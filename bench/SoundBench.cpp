@@ -535,7 +535,7 @@ int main(int argc, char **argv)
     std::printf("%.1f dropouts a minute\n", minutes > 0 ? dropouts.size() / minutes : 0.0);
     std::printf("Device callbacks of %d frames (%.1f ms); the server's buffer for the program %s, the sink's "
                 "latency %s\n",
-                AUDIO_OUTPUT_CALLBACK_FRAMES, AUDIO_OUTPUT_CALLBACK_FRAMES * 1000.0 / AUDIO_OUTPUT_RATE,
+                AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES, AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES * 1000.0 / AUDIO_OUTPUT_RATE,
                 RangeMs(timeline.buffer_us).c_str(), RangeMs(timeline.sink_us).c_str());
     std::printf("Effects at %.2f: %ld samples at or past full scale\n", volume, FullScaleSamples(samples));
     std::printf("Mixes where the song fell silent waiting for its decoder thread: %ld\n", timeline.song_waits);

@@ -14,12 +14,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
+
+// SDL's driver for the sound server.
+static const char SERVER_DRIVER[] = "pulseaudio";
 
 // How often the output looks at its device, and how often a lost device is
 // tried again.
@@ -28,20 +34,39 @@ static const std::chrono::milliseconds reopen_period(500);
 // While no device plays, the mixer runs on in steps of this size.
 static const std::chrono::milliseconds idle_step(20);
 
+// How long the release of the output waits for its device to close: a
+// device whose thread hangs in a stopped sound server's socket never does,
+// and the program goes on without it.
+static const std::chrono::milliseconds close_wait(1000);
+
+// One holding of the output, from its first user's Acquire to its last
+// user's Release: the mixer, the device that plays it and the thread that
+// watches that device. The release hands it to a thread that joins the
+// watcher, closes the device and only then frees the mixer, so a device
+// left behind still mixes into a live mixer when its thread wakes. It is
+// never freed at exit: a program may end with a close still waiting.
+struct OutputSession {
+    std::unique_ptr<AudioMixer> mixer;
+    std::thread watcher;
+    std::condition_variable wake;
+    // Under output_lock.
+    SDL_AudioDeviceID device = 0;
+    bool stop = false;
+};
+
 static std::mutex output_lock;
 static int output_users = 0;
-static std::unique_ptr<AudioMixer> output_mixer;
-static SDL_AudioDeviceID output_device = 0;
+static OutputSession *output_session = nullptr;
 static bool output_manual = false;
 static int output_manual_rate = AUDIO_OUTPUT_RATE;
 static AudioOutputReportCB output_report = nullptr;
-
-// The thread that watches the device while the output is held. It is made
-// and deleted with the device, never destroyed at exit, so a program that
-// ends without releasing the output ends cleanly.
-static std::thread *output_watcher = nullptr;
-static std::condition_variable output_wake;
-static bool output_watcher_stop = false;
+// Closes of earlier sessions still running. SDL's audio calls must never
+// run on two threads at once, and an open would hang on the same stopped
+// server, so no device is opened while one runs: a session that starts
+// then starts without a device, and its watcher opens one once they end.
+static int output_closes_running = 0;
+// Whether SDL was told to keep to the driver of the first open.
+static bool output_driver_kept = false;
 
 // The mixing thread's priority, read on that thread at its first mix after
 // each opening of the device, and known until the device closes. It has a
@@ -118,7 +143,9 @@ static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
     want.freq = AUDIO_OUTPUT_RATE;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = AUDIO_OUTPUT_CALLBACK_FRAMES;
+    const char *driver = SDL_GetCurrentAudioDriver();
+    want.samples = driver && std::strcmp(driver, SERVER_DRIVER) == 0 ? AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES
+                                                                     : AUDIO_OUTPUT_CALLBACK_FRAMES;
     want.callback = OutputCallback;
     want.userdata = mixer;
     mixing_priority_due = true;
@@ -129,6 +156,41 @@ static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
     }
     SDL_PauseAudioDevice(device, 0);
     return device;
+}
+
+// After the first open, on the main thread before any watcher runs (SDL's
+// hints are not safe across threads): SDL is told to open later devices
+// through the driver that one opened through. Left to walk its drivers
+// while a sound server is away, SDL would go on to ALSA, whose default
+// device goes straight to the sound card when no server ran as ALSA first
+// read its configuration: the program would keep the card, never hear of
+// the server again, and ALSA would write on the standard error at each try.
+// A hint of normal priority: SDL_AUDIODRIVER in the environment, which the
+// player set, wins as it is.
+static void KeepDriver()
+{
+    if (output_driver_kept)
+        return;
+    output_driver_kept = true;
+    if (const char *driver = SDL_GetCurrentAudioDriver())
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+}
+
+// Before the first open, once, on the main thread: the sound server's
+// client library is told (PULSE_LATENCY_MSEC) to have the server hold
+// AUDIO_OUTPUT_SERVER_MS of the stream, where SDL asks for one callback's
+// worth (see AudioOutput.h). A value the player set stays. The program
+// changes no other variable, so the C library copies the environment that
+// other threads may be reading then rather than changing it.
+static void SetServerBuffer()
+{
+    static bool set = false;
+    if (set)
+        return;
+    set = true;
+    char milliseconds[16];
+    std::snprintf(milliseconds, sizeof(milliseconds), "%d", AUDIO_OUTPUT_SERVER_MS);
+    setenv("PULSE_LATENCY_MSEC", milliseconds, 0);
 }
 
 static void CloseDevice(SDL_AudioDeviceID device)
@@ -143,21 +205,21 @@ static void CloseDevice(SDL_AudioDeviceID device)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-static void WatchOutput()
+static void WatchOutput(OutputSession *session)
 {
     std::unique_lock<std::mutex> lock(output_lock);
     auto mixed_until = std::chrono::steady_clock::now();
     auto next_try = mixed_until;
     std::vector<float> idle_buffer;
-    while (!output_watcher_stop) {
-        if (output_device) {
-            if (SDL_GetAudioDeviceStatus(output_device) != SDL_AUDIO_STOPPED) {
-                output_wake.wait_for(lock, watch_period);
+    while (!session->stop) {
+        if (session->device) {
+            if (SDL_GetAudioDeviceStatus(session->device) != SDL_AUDIO_STOPPED) {
+                session->wake.wait_for(lock, watch_period);
                 continue;
             }
             // SDL stops a device whose server went away.
-            CloseDevice(output_device);
-            output_device = 0;
+            CloseDevice(session->device);
+            session->device = 0;
             mixed_until = std::chrono::steady_clock::now();
             next_try = mixed_until + reopen_period;
             lock.unlock();
@@ -170,24 +232,73 @@ static void WatchOutput()
         frames = std::min(frames, static_cast<long>(AUDIO_OUTPUT_RATE));
         if (frames > 0) {
             idle_buffer.resize(static_cast<size_t>(2 * frames));
-            output_mixer->Mix(idle_buffer.data(), static_cast<int>(frames));
+            session->mixer->Mix(idle_buffer.data(), static_cast<int>(frames));
             mixed_until = now;
         }
-        if (now >= next_try) {
-            AudioMixer *mixer = output_mixer.get();
+        if (now >= next_try && output_closes_running == 0) {
+            AudioMixer *mixer = session->mixer.get();
             lock.unlock();
             SDL_AudioDeviceID device = OpenDevice(mixer);
             lock.lock();
             next_try = std::chrono::steady_clock::now() + reopen_period;
             if (device) {
-                output_device = device;
+                session->device = device;
+                // Released meanwhile: the close closes it, unheard of.
+                if (session->stop)
+                    break;
                 lock.unlock();
                 Report("The sound device is open again");
                 lock.lock();
                 continue;
             }
         }
-        output_wake.wait_for(lock, idle_step);
+        session->wake.wait_for(lock, idle_step);
+    }
+    lock.unlock();
+    // SDL keeps per-thread storage (its error text) for a thread it did not
+    // make until the thread lets it go.
+    SDL_TLSCleanup();
+}
+
+// Joins the watcher, closes the device and frees the session, then counts
+// its close as ended.
+static void CloseSession(OutputSession *session)
+{
+    if (session->watcher.joinable())
+        session->watcher.join();
+    if (session->device)
+        CloseDevice(session->device);
+    delete session;
+    std::lock_guard<std::mutex> lock(output_lock);
+    output_closes_running--;
+}
+
+// Starts a thread; false when none could be made.
+template <typename Function> static bool StartThread(std::thread *thread, Function function)
+{
+    try {
+        *thread = std::thread(function);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Starts the close of a session on a thread of its own, told through closed
+// when it ends; false when no thread could be made.
+static bool StartClose(OutputSession *session, std::future<void> *closed)
+{
+    try {
+        std::promise<void> ended;
+        *closed = ended.get_future();
+        std::thread([session](std::promise<void> done) {
+            CloseSession(session);
+            SDL_TLSCleanup();
+            done.set_value();
+        }, std::move(ended)).detach();
+        return true;
+    } catch (const std::exception &) {
+        return false;
     }
 }
 
@@ -195,23 +306,31 @@ AudioMixer *AudioOutputAcquire()
 {
     std::lock_guard<std::mutex> lock(output_lock);
     if (output_users == 0) {
-        output_mixer.reset(new (std::nothrow) AudioMixer(output_manual ? output_manual_rate : AUDIO_OUTPUT_RATE));
-        if (!output_mixer)
+        std::unique_ptr<OutputSession> session(new (std::nothrow) OutputSession);
+        if (!session)
+            return nullptr;
+        session->mixer.reset(new (std::nothrow) AudioMixer(output_manual ? output_manual_rate : AUDIO_OUTPUT_RATE));
+        if (!session->mixer)
             return nullptr;
         // A test's mixing waits for the songs' decoders, as no device's pace does.
-        output_mixer->SetWaitForSources(output_manual);
+        session->mixer->SetWaitForSources(output_manual);
         if (!output_manual) {
-            output_device = OpenDevice(output_mixer.get());
-            if (!output_device) {
-                output_mixer.reset();
-                return nullptr;
+            if (output_closes_running == 0) {
+                SetServerBuffer();
+                session->device = OpenDevice(session->mixer.get());
+                if (!session->device)
+                    return nullptr;
+                KeepDriver();
             }
-            output_watcher_stop = false;
-            output_watcher = new (std::nothrow) std::thread(WatchOutput);
+            OutputSession *watched = session.get();
+            // Without its watcher, a session with no device would never play.
+            if (!StartThread(&session->watcher, [watched] { WatchOutput(watched); }) && !session->device)
+                return nullptr;
         }
+        output_session = session.release();
     }
     output_users++;
-    return output_mixer.get();
+    return output_session->mixer.get();
 }
 
 void AudioOutputRelease()
@@ -219,20 +338,24 @@ void AudioOutputRelease()
     std::unique_lock<std::mutex> lock(output_lock);
     if (output_users == 0 || --output_users > 0)
         return;
-    if (output_watcher) {
-        output_watcher_stop = true;
-        output_wake.notify_all();
+    OutputSession *session = output_session;
+    output_session = nullptr;
+    if (!session->watcher.joinable() && !session->device) {
+        delete session;
+        return;
+    }
+    session->stop = true;
+    session->wake.notify_all();
+    output_closes_running++;
+    std::future<void> closed;
+    if (!StartClose(session, &closed)) {
         lock.unlock();
-        output_watcher->join();
-        lock.lock();
-        delete output_watcher;
-        output_watcher = nullptr;
+        CloseSession(session);
+        return;
     }
-    if (output_device) {
-        CloseDevice(output_device);
-        output_device = 0;
-    }
-    output_mixer.reset();
+    lock.unlock();
+    if (closed.wait_for(close_wait) == std::future_status::timeout)
+        Report("The sound device did not close within a second; it is left behind, and the program goes on without it");
 }
 
 void AudioOutputSetReport(AudioOutputReportCB report)
@@ -253,7 +376,7 @@ void AudioOutputSetManualMixingForTests(bool manual, int rate)
 AudioMixer *AudioOutputGetMixer()
 {
     std::lock_guard<std::mutex> lock(output_lock);
-    return output_users > 0 ? output_mixer.get() : nullptr;
+    return output_users > 0 ? output_session->mixer.get() : nullptr;
 }
 
 unsigned AudioOutputGetMixingPriority(AudioThreadPriority *priority)

@@ -7,7 +7,18 @@
 // into nothing at the device's pace, so songs keep their places in time and
 // sounds end as they would, and the device is opened again every half second
 // on a thread of its own until it comes back. Each loss and each return is
-// told through the report callback.
+// told through the report callback. It is opened again through the driver
+// SDL first opened it through (unless SDL_AUDIODRIVER names drivers), so a
+// sound server that comes back gets the sound back, and SDL never goes on
+// to another driver (ALSA's card) while the server is away.
+//
+// The last release closes the device on a thread of its own and waits for
+// that close about a second: a device whose thread hangs in a stopped
+// sound server never closes, and the release then goes on without it, with
+// one line through the report callback; its mixer lives until the close
+// ends. Until it ends, no device is opened: a user who comes meanwhile gets
+// the output as if its device were lost, and its device opens once the
+// close is done.
 //
 // The device's mixing thread is SDL's, which raises its own priority where
 // the system lets it (on Linux a nice value of -20 through setpriority, else
@@ -28,16 +39,26 @@
 
 class AudioMixer;
 
-// The device's rate, and the frames of one device callback: through a sound
-// server SDL asks the server to hold exactly one callback for the stream,
-// so this is the whole margin a busy machine has before the server runs
-// dry, and the delay of a new sound. 2048 frames (46 ms) ride out the
-// stalls of a machine busy drawing on the CPU, where 1024 (23 ms) did not.
+// The device's rate, and the frames of one device callback. Through the
+// sound server (SDL's pulseaudio driver) SDL asks the server to hold
+// exactly one callback for the stream, which made the callback size the
+// whole margin a busy machine had before the server ran dry (and played
+// silence in the song): 2048 frames (46 ms) left it 23 ms at worst. The
+// server's client library is told instead (PULSE_LATENCY_MSEC, unless the
+// player set it) to have the server hold 70 ms, of which it keeps 35 to
+// 52 ms queued, and the callbacks are short, so the program answers each
+// request of the server at once and a new sound is heard as soon as before
+// (about 50 ms after its request). Through another driver (ALSA straight to
+// the card) the callbacks stay 2048 frames.
 const int AUDIO_OUTPUT_RATE = 44100;
 const int AUDIO_OUTPUT_CALLBACK_FRAMES = 2048;
+const int AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES = 512;
+const int AUDIO_OUTPUT_SERVER_MS = 70;
 
-// The shared mixer, or null when the device does not open.
+// The shared mixer, or null when the device does not open. Called on the
+// main thread.
 AudioMixer *AudioOutputAcquire();
+// Waits for the device's close about a second at most (see above).
 void AudioOutputRelease();
 
 // Called on the output's own thread, or a decoder's, with one line of text.

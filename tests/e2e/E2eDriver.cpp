@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -174,11 +175,13 @@ std::vector<std::string> E2eTest::ProgramEnvironment() const
         env.push_back(*e);
     for (const std::vector<std::string> *entries : {&own, &m_program_environment})
         for (const std::string &entry : *entries) {
-            const std::string name = entry.substr(0, entry.find('=') + 1);
+            const size_t equals = entry.find('=');
+            const std::string name = equals == std::string::npos ? entry + "=" : entry.substr(0, equals + 1);
             env.erase(std::remove_if(env.begin(), env.end(),
                                      [&name](const std::string &e) { return e.compare(0, name.size(), name) == 0; }),
                       env.end());
-            env.push_back(entry);
+            if (equals != std::string::npos)
+                env.push_back(entry);
         }
     return env;
 }
@@ -197,13 +200,19 @@ pid_t E2eTest::SpawnProgram()
     // The program leads a process group of its own, so whatever it forks
     // goes with it (a message box shows in a child that leads a group of
     // its own and ends when the program does).
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!m_program_errors_file.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_program_errors_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t program = 0;
-    const int spawned = posix_spawn(&program, argv[0], nullptr, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&program, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? program : 0;
 }
 

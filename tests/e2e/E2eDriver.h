@@ -213,8 +213,11 @@ protected:
     // What StartProgram runs: the program and its arguments.
     std::vector<std::string> m_command = {HW_PROGRAM};
     // NAME=VALUE entries that replace the started program's own (a sound
-    // test's server, for one).
+    // test's server, for one); a bare NAME takes NAME out of it.
     std::vector<std::string> m_program_environment;
+    // Where the started program's standard error goes: the test's own when
+    // empty.
+    std::string m_program_errors_file;
 
 private:
     // The program's client area on the screen, when its window is shown.

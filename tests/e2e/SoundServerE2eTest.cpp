@@ -3,8 +3,13 @@
 // the sink's monitor: the main screen's song is heard; the server is killed
 // and started again while the program runs, and the song is heard again
 // within a few seconds, with one log line for the loss and one for the
-// return. The benchmarks' heaviest play, resumed with the effects at full
-// volume, never reaches full scale.
+// return. Where SDL picks the driver itself (SDL_AUDIODRIVER unset), the
+// program keeps to the server's while it is away, with ALSA's default
+// device opening (a sound card's stand-in) or failing, and is quiet on its
+// standard error; a driver list the player set is taken as it is. A
+// stopped (hung) server never holds the program's end. The benchmarks'
+// heaviest play, resumed with the effects at full volume, never reaches
+// full scale. (The song's gaps are SongGapE2eTest's.)
 #include "bench/HeaviestPlay.h"
 #include "engine/core/EngMemory.h"
 #include "game/HiveWatcher.h"
@@ -13,13 +18,15 @@
 #include "modules/UserClass.h"
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
-#include "tests/fixtures/audio/TestPulseServer.h"
+#include "tests/e2e/SoundServerE2e.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -27,47 +34,16 @@ namespace {
 
 using namespace e2e;
 
-const long RATE = 44100;
+// The program's end beside a stopped server: its sound device given about a
+// second, the rest of its end as usual. Far under the forever it waited,
+// and above what the sanitized program takes to save and end on a busy
+// machine.
+const int END_SECONDS = 10;
+// The last lines of the program's log at every end it makes itself.
+const char LOG_END[] = "Exited program.\n------------------------------------------------------\n";
 
-// Polls the recording, up to the time given, for half a second of sound
-// (the song plays at the player's default volume, well above this floor).
-bool SoundHeard(const std::string &recording, double seconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    long from = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        std::vector<float> frames = TestReadRecording(recording, from);
-        while (frames.size() >= static_cast<size_t>(RATE)) {
-            std::vector<float> half(frames.begin(), frames.begin() + RATE);
-            if (TestRms(half) > 0.002)
-                return true;
-            frames.erase(frames.begin(), frames.begin() + RATE);
-            from += RATE / 2;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-class SoundServerE2eTest : public E2eTest {
+class SoundServerE2eTest : public SoundServerE2eBase {
 protected:
-    void SetUp() override
-    {
-        E2eTest::SetUp();
-        // A socket's path must be short: the server's folder lies in /tmp.
-        char folder[] = "/tmp/hw-pulse-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        m_folder = folder;
-        m_server = std::make_unique<TestPulseServer>(m_folder);
-    }
-
-    void TearDown() override
-    {
-        m_server.reset();
-        std::filesystem::remove_all(m_folder);
-        E2eTest::TearDown();
-    }
-
     static int LogCount(const std::string &text)
     {
         const std::string log = ProgramLogTail();
@@ -114,8 +90,6 @@ protected:
         ASSERT_TRUE(SaveGame(0, 1));
     }
 
-    std::string m_folder;
-    std::unique_ptr<TestPulseServer> m_server;
 };
 
 TEST_F(SoundServerE2eTest, TheMainSongIsHeardAgainAfterTheServerRestarts)
@@ -147,6 +121,115 @@ TEST_F(SoundServerE2eTest, TheMainSongIsHeardAgainAfterTheServerRestarts)
     ASSERT_TRUE(ProgramRunning());
     SaveShot("SoundServerBack");
     EXPECT_EQ(StopProgram(), 0);
+}
+
+// What the program finds beside the server when SDL_AUDIODRIVER is not
+// set, and SDL tries its drivers in turn: the server's first, then ALSA's.
+struct DriverCase {
+    const char *name;
+    // The program's SDL_AUDIODRIVER; null: not set.
+    const char *driver;
+    // The user's ALSA configuration; null: none, the system's alone (this
+    // machine has no sound card, so ALSA's default fails, saying why on the
+    // standard error).
+    const char *asoundrc;
+    // Whether the device opens while the server is away: only through a
+    // driver the player named after the server's.
+    bool opens_while_away;
+};
+
+void PrintTo(const DriverCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// ALSA's default device opening, as a sound card's does.
+const char NULL_DEFAULT[] = "pcm.!default { type null }\n";
+
+const DriverCase DRIVER_CASES[] = {
+    {"SdlPicksBesideAnAlsaDefaultThatOpens", nullptr, NULL_DEFAULT, false},
+    {"SdlPicksBesideNoSoundCard", nullptr, nullptr, false},
+    {"ThePlayersDriverListIsTakenAsItIs", "pulseaudio,alsa", NULL_DEFAULT, true},
+};
+
+class SoundServerDriverE2eTest : public SoundServerE2eTest, public testing::WithParamInterface<DriverCase> {};
+
+// The server is killed and, after two seconds away (four tries to open the
+// device again), started again.
+TEST_P(SoundServerDriverE2eTest, TheSongComesBackThroughTheRestartedServerUnlessThePlayerNamedAnother)
+{
+    const DriverCase &c = GetParam();
+    const std::string lost = "The sound device was lost", back = "The sound device is open again";
+    if (c.asoundrc)
+        std::ofstream(std::string(std::getenv("HOME")) + "/.asoundrc") << c.asoundrc;
+    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
+    m_program_environment = m_server->ClientEnvironment();
+    m_program_environment.push_back(c.driver ? std::string("SDL_AUDIODRIVER=") + c.driver : "SDL_AUDIODRIVER");
+    m_program_errors_file = m_folder + "/errors.txt";
+    const std::string first = m_folder + "/first.raw", second = m_folder + "/second.raw";
+    ASSERT_TRUE(m_server->StartRecording(first));
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    EXPECT_TRUE(SoundHeard(first, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
+                                                 << ProgramLogTail();
+
+    m_server->StopRecording();
+    m_server->Kill();
+    ASSERT_TRUE(LogShowsWithin(lost, WAIT_SECONDS)) << ProgramLogTail();
+    const auto errors_before = std::filesystem::file_size(m_program_errors_file);
+    // What must not happen while the server is away, watched for four tries.
+    const auto away_until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (LogCount(back) == 0 && std::chrono::steady_clock::now() < away_until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(c.opens_while_away ? 1 : 0, LogCount(back)) << ProgramLogTail();
+    if (!c.opens_while_away) {
+        EXPECT_EQ(errors_before, std::filesystem::file_size(m_program_errors_file))
+            << "the tries wrote on the standard error";
+        ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start again; see " << m_server->LogFile();
+        ASSERT_TRUE(m_server->StartRecording(second));
+        EXPECT_TRUE(SoundHeard(second, WAIT_SECONDS)) << "the song did not come back; the program's log ends:\n"
+                                                      << ProgramLogTail();
+        EXPECT_TRUE(LogShowsWithin(back, WAIT_SECONDS)) << ProgramLogTail();
+        EXPECT_EQ(1, LogCount(back));
+    }
+    EXPECT_EQ(1, LogCount(lost));
+    ASSERT_TRUE(ProgramRunning());
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SoundServerDriverE2eTest, testing::ValuesIn(DRIVER_CASES),
+                         [](const testing::TestParamInfo<DriverCase> &info) { return std::string(info.param.name); });
+
+// The server stopped (SIGSTOP: it hangs, its socket open and silent) while
+// the song plays: the program, asked to close as the window manager asks,
+// ends within seconds as it always ends, the device it could not close
+// left behind with one line in its log.
+TEST_F(SoundServerE2eTest, AProgramAskedToCloseBesideAStoppedServerEndsWithinSeconds)
+{
+    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
+    m_program_environment = m_server->ClientEnvironment();
+    const std::string recording = m_folder + "/song.raw";
+    ASSERT_TRUE(m_server->StartRecording(recording));
+    SeedPlayer("Ada", "GB", true);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    EXPECT_TRUE(SoundHeard(recording, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
+                                                     << ProgramLogTail();
+    m_server->StopRecording();
+
+    m_server->Stop();
+    ASSERT_TRUE(m_display->CloseLargestWindow());
+    const auto asked = std::chrono::steady_clock::now();
+    const int code = WaitForExit(END_SECONDS);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    m_server->Continue();
+    EXPECT_EQ(0, code) << "the program did not end; its log ends:\n" << ProgramLogTail();
+    const std::string log = ProgramLogTail();
+    EXPECT_EQ(1, LogCount("The sound device did not close within a second; it is left behind")) << log;
+    const std::string end = LOG_END;
+    EXPECT_TRUE(log.size() >= end.size() && log.compare(log.size() - end.size(), end.size(), end) == 0) << log;
+    std::printf("The program ended %.2f s after it was asked to close.\n", took);
 }
 
 // Every weapon type at its top level firing on a full wave, the effects at
