@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs them through CTest under a virtual X display.
-#   ./test.sh            every test, with the ThreadSanitizer runs, the fuzz
-#                        targets over their seeds and two minutes of the
-#                        soak (what CI runs)
+#   ./test.sh            every test but the quiet machine's, with the
+#                        ThreadSanitizer runs, the fuzz targets over their
+#                        seeds and two minutes of the soak (what CI runs)
 #   ./test.sh ARGS...    only the CTest selection ARGS make, such as
 #                        -R EngFileTest or -L unit
 set -euo pipefail
@@ -73,7 +73,7 @@ tests/fuzz/run.sh 3
 HW_SOAK_PROGRAM="$PWD/$build/tests/soak/hw_soak" tests/soak/run.sh 2 >"$build/soak.log" 2>&1 &
 soak=$!
 status=0
-run_ctest -LE soak || status=$?
+run_ctest -LE 'soak|quiet' || status=$?
 if wait "$soak"; then
   grep '^soak:' "$build/soak.log"
 else

@@ -1,8 +1,9 @@
 // The main screen's song through a real sound server, recorded from the
 // sink's monitor for eighty seconds from its first sound: not one run of
 // digital silence, which the sink plays where the server ran out of the
-// program's stream. It runs alone (RUN_SERIAL): beside the suite's other
-// end-to-end programs the machine is far from the quiet one this holds on.
+// program's stream. It holds on a quiet machine, not beside the suite's
+// other programs or the soak: its label (quiet) keeps it out of the whole
+// suite's run, and `./test.sh -L quiet` runs it.
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/SoundServerE2e.h"
 
