@@ -51,13 +51,8 @@ std::vector<SilentRun> SilentRuns(const std::vector<float> &samples)
 TEST_F(SongGapE2eTest, TheMainSongPlaysEightySecondsWithoutAGap)
 {
     const double seconds = 80;
-    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
-    m_program_environment = m_server->ClientEnvironment();
     const std::string recording = m_folder + "/song.raw";
-    ASSERT_TRUE(m_server->StartRecording(recording));
-    SeedPlayer("Ada", "GB", true);
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainScreen(recording));
     ASSERT_TRUE(SoundHeard(recording, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
                                                      << ProgramLogTail();
     // From the first half second the song is heard in.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/e2e/E2eDriver.h"
+#include "tests/e2e/E2eScreens.h"
 #include "tests/fixtures/audio/TestPulseServer.h"
 
 #include <chrono>
@@ -57,6 +58,21 @@ protected:
         m_server.reset();
         std::filesystem::remove_all(m_folder);
         E2eTest::TearDown();
+    }
+
+    // Starts the server, recording its sink into that file, and the
+    // program through it (with these variables besides the server's: NAME=
+    // value, or a bare NAME unset), on the main screen of a player to
+    // continue with.
+    void StartOnTheMainScreen(const std::string &recording, const std::vector<std::string> &environment = {})
+    {
+        ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
+        m_program_environment = m_server->ClientEnvironment();
+        m_program_environment.insert(m_program_environment.end(), environment.begin(), environment.end());
+        ASSERT_TRUE(m_server->StartRecording(recording));
+        SeedPlayer("Ada", "GB", true);
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(WaitFor(MainScreenDrawn));
     }
 
     std::string m_folder;

@@ -95,13 +95,8 @@ protected:
 TEST_F(SoundServerE2eTest, TheMainSongIsHeardAgainAfterTheServerRestarts)
 {
     const std::string lost = "The sound device was lost", back = "The sound device is open again";
-    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
-    m_program_environment = m_server->ClientEnvironment();
     const std::string first = m_folder + "/first.raw", second = m_folder + "/second.raw";
-    ASSERT_TRUE(m_server->StartRecording(first));
-    SeedPlayer("Ada", "GB", true);
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainScreen(first));
     SaveShot("SoundServerMain");
     EXPECT_TRUE(SoundHeard(first, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
                                        << ProgramLogTail();
@@ -162,15 +157,10 @@ TEST_P(SoundServerDriverE2eTest, TheSongComesBackThroughTheRestartedServerUnless
     const std::string lost = "The sound device was lost", back = "The sound device is open again";
     if (c.asoundrc)
         std::ofstream(std::string(std::getenv("HOME")) + "/.asoundrc") << c.asoundrc;
-    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
-    m_program_environment = m_server->ClientEnvironment();
-    m_program_environment.push_back(c.driver ? std::string("SDL_AUDIODRIVER=") + c.driver : "SDL_AUDIODRIVER");
     m_program_errors_file = m_folder + "/errors.txt";
     const std::string first = m_folder + "/first.raw", second = m_folder + "/second.raw";
-    ASSERT_TRUE(m_server->StartRecording(first));
-    SeedPlayer("Ada", "GB", true);
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    ASSERT_NO_FATAL_FAILURE(
+        StartOnTheMainScreen(first, {c.driver ? std::string("SDL_AUDIODRIVER=") + c.driver : "SDL_AUDIODRIVER"}));
     EXPECT_TRUE(SoundHeard(first, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
                                                  << ProgramLogTail();
 
@@ -207,13 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SoundServerDriverE2eTest, testing::ValuesIn(DR
 // left behind with one line in its log.
 TEST_F(SoundServerE2eTest, AProgramAskedToCloseBesideAStoppedServerEndsWithinSeconds)
 {
-    ASSERT_TRUE(m_server->Start()) << "pulseaudio did not start; see " << m_server->LogFile();
-    m_program_environment = m_server->ClientEnvironment();
     const std::string recording = m_folder + "/song.raw";
-    ASSERT_TRUE(m_server->StartRecording(recording));
-    SeedPlayer("Ada", "GB", true);
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitFor(MainScreenDrawn));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainScreen(recording));
     EXPECT_TRUE(SoundHeard(recording, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
                                                      << ProgramLogTail();
     m_server->StopRecording();
