@@ -5,6 +5,8 @@
 #include "platform/win32/Win32WindowInternal.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +25,16 @@ const LPARAM KEY_RELEASED = LPARAM(1) << 31;
 
 // Set when a box over the game's window was answered (main thread only).
 bool drop_box_time_input = false;
+
+// The X server's own button event, queued just before the events SDL makes
+// of it, its button last (main thread only): its window and the client
+// point the server gave it. Kept until that button, or the next X event.
+struct XButtonPoint {
+    bool known;
+    unsigned long window;
+    int x, y;
+};
+XButtonPoint x_button = {false, 0, 0, 0};
 
 struct ScancodeKey {
     SDL_Scancode scancode;
@@ -219,7 +231,7 @@ void PostPointerMove(HWND hwnd, int x, int y)
     PlatformPostMouseMove(hwnd, MouseKeyFlags(), MAKELPARAM(x, y));
 }
 
-void PostButton(HWND hwnd, const SDL_MouseButtonEvent &event)
+void PostButton(HWND hwnd, const SDL_MouseButtonEvent &event, const XButtonPoint &x_point)
 {
     UINT down, up, double_click;
     switch (event.button) {
@@ -235,13 +247,22 @@ void PostButton(HWND hwnd, const SDL_MouseButtonEvent &event)
         bool second = event.clicks >= 2 && event.clicks % 2 == 0;
         message = (second && (hwnd->class_style & CS_DBLCLKS)) ? double_click : down;
     }
+    // A button is where the X server says it went down or up. SDL stamps
+    // it with the point of the last motion SDL saw, which a window moved
+    // under the pointer has made stale: the pointer rested while the window
+    // moved (no motion at all), or came back to that point (a motion SDL
+    // drops as no change). SDL's point stands for a button the server sent
+    // no event of (a touch, or one a test pushed).
+    int x = event.x, y = event.y;
+    if (x_point.known && event.which != SDL_TOUCH_MOUSEID && x_point.window == PlatformGetXWindow(hwnd)) {
+        x = x_point.x;
+        y = x_point.y;
+    }
     // The program takes a button where the last mouse move put the pointer,
-    // as the desktop sends a move before any button elsewhere. SDL may not
-    // have reported the move to this point: one back to the point it last
-    // saw, which a move of the window made stale, is no change to SDL.
-    if (!hwnd->pointer_posted || hwnd->pointer_x != event.x || hwnd->pointer_y != event.y)
-        PostPointerMove(hwnd, event.x, event.y);
-    PostMessageA(hwnd, message, MouseKeyFlags(), MAKELPARAM(event.x, event.y));
+    // as the desktop sends a move before any button elsewhere.
+    if (!hwnd->pointer_posted || hwnd->pointer_x != x || hwnd->pointer_y != y)
+        PostPointerMove(hwnd, x, y);
+    PostMessageA(hwnd, message, MouseKeyFlags(), MAKELPARAM(x, y));
 }
 
 void PostWheel(HWND hwnd, const SDL_MouseWheelEvent &event)
@@ -310,8 +331,24 @@ HWND EventWindow(const SDL_Event &event)
     }
 }
 
+// Notes an X button event's point for SDL's button event of it; any other X
+// event forgets it.
+void NoteXEvent(const SDL_SysWMmsg *msg)
+{
+    x_button.known = false;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent &xevent = msg->msg.x11.event;
+    if (xevent.type == ButtonPress || xevent.type == ButtonRelease)
+        x_button = {true, xevent.xbutton.window, xevent.xbutton.x, xevent.xbutton.y};
+}
+
 void PostEvent(const SDL_Event &event)
 {
+    if (event.type == SDL_SYSWMEVENT) {
+        NoteXEvent(event.syswm.msg);
+        return;
+    }
     HWND hwnd = EventWindow(event);
     if (!hwnd)
         return;
@@ -325,7 +362,10 @@ void PostEvent(const SDL_Event &event)
         PostPointerMove(hwnd, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: PostButton(hwnd, event.button); break;
+    case SDL_MOUSEBUTTONUP:
+        PostButton(hwnd, event.button, x_button);
+        x_button.known = false;
+        break;
     case SDL_MOUSEWHEEL: PostWheel(hwnd, event.wheel); break;
     default: break;
     }

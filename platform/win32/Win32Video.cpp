@@ -49,6 +49,9 @@ bool PlatformEnsureVideo()
         video_failed = true;
         return false;
     }
+    // The X server's own events, queued before what SDL makes of each: a
+    // button's point is read from them (Win32Events.cpp).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     video_failed = false;
     video_failure[0] = 0;
     return true;

@@ -119,6 +119,35 @@ protected:
                 inputs.push_back(input);
         return inputs;
     }
+
+    // Every input handled by HandleUntil, moves included.
+    std::vector<RecordedInput> heard;
+
+    // Handles the display's events until the condition holds of what they
+    // made; false when it does not within two seconds.
+    bool HandleUntil(const std::function<bool()> &condition)
+    {
+        for (int i = 0; i < 200; i++) {
+            for (const RecordedInput &input : Handle(true))
+                heard.push_back(input);
+            if (condition())
+                return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
+    RecordedInput LastMove() const
+    {
+        const auto move =
+            std::find_if(heard.rbegin(), heard.rend(), [](const RecordedInput &input) { return input.event == 1; });
+        return move == heard.rend() ? RecordedInput{0, 0, 0} : *move;
+    }
+
+    long Buttons() const
+    {
+        return std::count_if(heard.begin(), heard.end(), [](const RecordedInput &input) { return input.event == 2; });
+    }
 };
 
 TEST_F(Win32WindowDisplayTest, TheWindowHasTheWantedClientSize)
@@ -305,49 +334,65 @@ TEST_F(Win32WindowDisplayTest, APointerPutBackWhereItStoodInAMovedWindowIsHeardT
     ASSERT_TRUE(other.Ok());
     other.WarpPointer(x + 100, y + 100);
     Settle();
-    std::vector<RecordedInput> inputs;
-    // Handles the display's events until the condition holds of what they
-    // made; false when it does not within two seconds.
-    const auto handle_until = [&](const std::function<bool()> &condition) {
-        for (int i = 0; i < 200; i++) {
-            for (const RecordedInput &input : Handle(true))
-                inputs.push_back(input);
-            if (condition())
-                return true;
-            Sleep(10);
-        }
-        return false;
-    };
-    const auto last_move = [&] {
-        const auto move = std::find_if(inputs.rbegin(), inputs.rend(),
-                                       [](const RecordedInput &input) { return input.event == 1; });
-        return move == inputs.rend() ? RecordedInput{0, 0, 0} : *move;
-    };
-    const auto buttons = [&] {
-        return std::count_if(inputs.begin(), inputs.end(), [](const RecordedInput &input) { return input.event == 2; });
-    };
     for (int step = 1; step <= 2; step++) {
         const bool heard_before_click = step == 1;
         SCOPED_TRACE(heard_before_click ? "heard before the click" : "clicked at once");
         const int left = x + 30 * step, top = y + 20 * step;
         other.MoveWindow(PlatformGetXWindow(hwnd), left, top);
-        ASSERT_TRUE(handle_until([&] { return last_move() == RecordedInput{1, 70, 80}; }))
+        ASSERT_TRUE(HandleUntil([&] { return LastMove() == RecordedInput{1, 70, 80}; }))
             << "the settled move did not put the pointer at its new point";
 
-        inputs.clear();
+        heard.clear();
         other.WarpPointer(left + 100, top + 100);
         if (heard_before_click)
-            EXPECT_TRUE(handle_until([&] { return last_move() == RecordedInput{1, 100, 100}; }))
+            EXPECT_TRUE(HandleUntil([&] { return LastMove() == RecordedInput{1, 100, 100}; }))
                 << "the pointer put back is not heard";
         other.Click(heard_before_click ? 1 : 3);
         const float button = heard_before_click ? 0 : 1;
-        ASSERT_TRUE(handle_until([&] { return buttons() == 2; })) << "the click is not heard";
-        const auto press = std::find(inputs.begin(), inputs.end(), RecordedInput{2, button, 1});
-        ASSERT_TRUE(press != inputs.end() && press != inputs.begin())
-            << "no press, or no move before it, in " << testing::PrintToString(inputs);
+        ASSERT_TRUE(HandleUntil([&] { return Buttons() == 2; })) << "the click is not heard";
+        const auto press = std::find(heard.begin(), heard.end(), RecordedInput{2, button, 1});
+        ASSERT_TRUE(press != heard.end() && press != heard.begin())
+            << "no press, or no move before it, in " << testing::PrintToString(heard);
         EXPECT_EQ(*std::prev(press), (RecordedInput{1, 100, 100})) << "the press lands elsewhere";
-        EXPECT_EQ(last_move(), (RecordedInput{1, 100, 100}));
-        EXPECT_EQ(inputs.back(), (RecordedInput{2, button, 0}));
+        EXPECT_EQ(LastMove(), (RecordedInput{1, 100, 100}));
+        EXPECT_EQ(heard.back(), (RecordedInput{2, button, 0}));
+    }
+}
+
+// The pointer rests while another program moves the window under it, and a
+// click follows with no motion: SDL, which saw no motion, still has the
+// pointer at its point before the move, and stamps the buttons with it.
+// (The second click is the right button's, which no double click takes.)
+TEST_F(Win32WindowDisplayTest, AClickWithAStillPointerInAMovedWindowLandsWhereThePointerIsNow)
+{
+    int x = 0, y = 0;
+    PlatformTestGetWindowPosition(hwnd, &x, &y);
+    OtherProgram other;
+    ASSERT_TRUE(other.Ok());
+    other.WarpPointer(x + 100, y + 100);
+    ASSERT_TRUE(HandleUntil([&] { return LastMove() == RecordedInput{1, 100, 100}; }))
+        << "the pointer is not heard in the window";
+    for (bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "clicked once the move settled" : "clicked at once");
+        // Each row moves the window 30 px right and 20 px down.
+        const int step = settled ? 2 : 1;
+        const RecordedInput now{1, 100.0f - 30 * step, 100.0f - 20 * step};
+        other.MoveWindow(PlatformGetXWindow(hwnd), x + 30 * step, y + 20 * step);
+        if (settled)
+            ASSERT_TRUE(HandleUntil([&] { return LastMove() == now; })) << "the settled move did not follow the pointer";
+        const long before = Buttons();
+        const float button = settled ? 1 : 0;
+        other.Click(settled ? 3 : 1);
+        ASSERT_TRUE(HandleUntil([&] { return Buttons() == before + 2; })) << "the click is not heard";
+        // The program takes the press at its pointer's point, its last move.
+        const auto press = std::find(heard.rbegin(), heard.rend(), RecordedInput{2, button, 1});
+        ASSERT_TRUE(press != heard.rend());
+        const auto move =
+            std::find_if(press, heard.rend(), [](const RecordedInput &input) { return input.event == 1; });
+        ASSERT_TRUE(move != heard.rend());
+        EXPECT_EQ(*move, now) << "the press lands elsewhere in " << testing::PrintToString(heard);
+        EXPECT_EQ(LastMove(), now) << "the program's pointer left the pointer in " << testing::PrintToString(heard);
+        EXPECT_EQ(heard.back(), (RecordedInput{2, button, 0}));
     }
 }
 
