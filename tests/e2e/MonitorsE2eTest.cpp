@@ -475,6 +475,58 @@ protected:
         ASSERT_EQ(StopProgram(), 0);
     }
 
+    // The game's cursor drawn with its tip under that point of the screen.
+    bool CursorAt(int x, int y)
+    {
+        Shown shown;
+        if (!Read(&shown))
+            return false;
+        const Box cursor = FindCursor(shown);
+        return cursor.Found() && std::abs(cursor.left - (x - shown.window.x - shown.left)) <= CURSOR_SLACK &&
+               std::abs(cursor.top - (y - shown.window.y - shown.top)) <= CURSOR_SLACK;
+    }
+
+    // No game cursor drawn between the title and the buttons' rows.
+    bool NoCursorShown()
+    {
+        Shown shown;
+        return Read(&shown) && !FindCursor(shown).Found();
+    }
+
+    // Rests the pointer at a point of the screen, and waits until the game
+    // draws its cursor there: the game has heard it.
+    void RestPointerAt(int x, int y)
+    {
+        m_display->MoveTo(x, y);
+        ASSERT_TRUE(WaitUntil([&] { return CursorAt(x, y); })) << "the cursor is not drawn at (" << x << ", " << y
+                                                                << ")";
+    }
+
+    // Has another program ask for the window at that point, and waits
+    // until the window manager has put it there: its frame's corner, so
+    // its client area stands the frame's border and title bar (less than
+    // 64 pixels) further in. The same frame keeps moves alike.
+    void MoveWindowTo(int x, int y)
+    {
+        ASSERT_TRUE(m_display->MoveLargestWindow(x, y));
+        XWindowRect window;
+        ASSERT_TRUE(WaitUntil([&] {
+            return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) && window.x >= x &&
+                   window.x < x + 64 && window.y >= y && window.y < y + 64;
+        })) << "the window was not moved to (" << x << ", " << y << ")";
+    }
+
+    // The middle of the Players screen's New Player, in screen pixels.
+    void FindNewPlayerOnScreen(int *x, int *y)
+    {
+        Shown shown;
+        Box button;
+        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && FindNewPlayer(shown, &button); }))
+            << "New Player is not drawn";
+        *x = shown.window.x + shown.left + static_cast<int>((button.left + button.right) / 2);
+        *y = shown.window.y + shown.top + static_cast<int>((button.top + button.bottom) / 2);
+    }
+
     static void SaveAs(const std::string &name, const Screen &shot)
     {
         EXPECT_TRUE(XDisplay::SavePng(std::string(HW_SCREENSHOT_DIR) + "/" + name + ".png", shot)) << name;
@@ -524,6 +576,65 @@ TEST_F(MonitorsE2eTest, AWindowLargerThanItsScreenDrawsAsANormalOneAndAnswersUnd
         return Read(&shown) && shown.top > 0 && FindNewPlayer(shown, &button);
     })) << "the window's lower part is not shown";
     ASSERT_NO_FATAL_FAILURE(ExpectNewPlayerPressed("MonitorsLargerThanTheScreenNewPlayer"));
+}
+
+// The pointer rests while another program moves the window under it, and a
+// click follows with no motion, at once or once the game has followed the
+// move: it acts on what is under the pointer now. Out: the pointer rested
+// on New Player, and the window moved down under it; nothing opens. In: it
+// rested on dark ground above New Player, and the window moved up, which
+// brought New Player under it; New Player opens. (The game heard the
+// pointer last where it stood before the move, and knows no motion since.)
+TEST_F(MonitorsE2eTest, AClickWithAStillPointerActsOnWhatTheWindowMovedUnderIt)
+{
+    const int left = 200, top = 200, shift = 120;
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP}));
+    ASSERT_NO_FATAL_FAILURE(StartWindowed(800, 600));
+    for (bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "clicked once the game followed the move" : "clicked at once");
+        const std::string row = settled ? "Settled" : "AtOnce";
+        int x = 0, y = 0;
+        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top));
+        ASSERT_NO_FATAL_FAILURE(FindNewPlayerOnScreen(&x, &y));
+
+        // Out. The pointer comes onto New Player from the ground above it,
+        // where the game's cursor shows that the game hears it.
+        ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - shift));
+        m_display->MoveTo(x, y);
+        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top + shift));
+        if (settled)
+            ASSERT_TRUE(WaitUntil([&] { return CursorAt(x, y); })) << "the game did not follow the move";
+        m_display->Button(1, true);
+        m_display->Button(1, false);
+        // A motion after the click, drawn, tells that the game took the
+        // click before it.
+        ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - 2 * shift));
+        Shown shown;
+        Box button;
+        ASSERT_TRUE(Read(&shown));
+        SaveAs("MonitorsStillPointerOut" + row, shown.shot);
+        EXPECT_TRUE(FindNewPlayer(shown, &button) && !NewPlayerShown(shown))
+            << "a click on the ground the window brought under the pointer opened New Player";
+        if (HasFailure())
+            return;
+
+        // In.
+        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top));
+        ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - shift));
+        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top - shift));
+        // The game draws its cursor under the pointer, on New Player, below
+        // the band it is looked for in.
+        if (settled)
+            ASSERT_TRUE(WaitUntil([&] { return NoCursorShown(); })) << "the game did not follow the move";
+        m_display->Button(1, true);
+        m_display->Button(1, false);
+        const bool opened = WaitUntil([&] { return Read(&shown) && NewPlayerShown(shown); });
+        SaveAs("MonitorsStillPointerIn" + row, shown.shot);
+        ASSERT_TRUE(opened) << "a click on New Player, which the window brought under the pointer, did not open it";
+        m_display->Key("Escape");
+        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && FindNewPlayer(shown, &button); }))
+            << "Escape did not go back to the Players screen";
+    }
 }
 
 // A desktop made larger while the program runs (a monitor's mode changed,
