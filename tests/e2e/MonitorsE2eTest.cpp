@@ -7,7 +7,9 @@
 // screen's title and logo stand where the same program draws them at that
 // size, the game's own cursor is drawn under the pointer, and a click acts
 // where the pointer is, not where a picture laid out for another size would
-// put it.
+// put it. A click with the pointer resting still, after another program (or
+// i3, for a floating window) moved the window under it, acts on what the
+// pointer is over now.
 //
 // Alt+Enter from a window on either monitor, under openbox and under the
 // tiling i3 (the window tiled, or floating), gives a full-screen window over
@@ -502,13 +504,21 @@ protected:
                                                                 << ")";
     }
 
-    // Has another program ask for the window at that point, and waits
-    // until the window manager has put it there: its frame's corner, so
-    // its client area stands the frame's border and title bar (less than
-    // 64 pixels) further in. The same frame keeps moves alike.
-    void MoveWindowTo(int x, int y)
+    // Has another program ask for the window at that point (or i3 move it
+    // there, as its keys move a floating window), and waits until the
+    // window manager has put it there: its frame's corner, so its client
+    // area stands the frame's border and title bar (less than 64 pixels)
+    // further in. The same frame keeps moves alike.
+    void MoveWindowTo(int x, int y, bool by_i3 = false)
     {
-        ASSERT_TRUE(m_display->MoveLargestWindow(x, y));
+        std::string answer;
+        if (by_i3)
+            ASSERT_TRUE(m_manager->I3Command("[id=" + std::to_string(m_window) + "] move position " +
+                                                 std::to_string(x) + " px " + std::to_string(y) + " px",
+                                             &answer))
+                << answer;
+        else
+            ASSERT_TRUE(m_display->MoveLargestWindow(x, y));
         XWindowRect window;
         ASSERT_TRUE(WaitUntil([&] {
             return m_display->LargestWindow(&window.x, &window.y, &window.width, &window.height) && window.x >= x &&
@@ -525,6 +535,62 @@ protected:
             << "New Player is not drawn";
         *x = shown.window.x + shown.left + static_cast<int>((button.left + button.right) / 2);
         *y = shown.window.y + shown.top + static_cast<int>((button.top + button.bottom) / 2);
+    }
+
+    // The pointer rests while the window moves under it, and a click
+    // follows with no motion, at once or once the game has followed the
+    // move: it acts on what is under the pointer now. Out: the pointer
+    // rested on New Player, and the window moved down under it; nothing
+    // opens. In: it rested on dark ground above New Player, and the window
+    // moved up, which brought New Player under it; New Player opens. (The
+    // game heard the pointer last where it stood before the move, and
+    // knows of no motion since.)
+    void ClickWithAStillPointer(bool by_i3, const std::string &name)
+    {
+        const int left = 200, top = 200, shift = 120;
+        for (bool settled : {false, true}) {
+            SCOPED_TRACE(settled ? "clicked once the game followed the move" : "clicked at once");
+            const std::string row = name + (settled ? "Settled" : "AtOnce");
+            int x = 0, y = 0;
+            ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top, by_i3));
+            ASSERT_NO_FATAL_FAILURE(FindNewPlayerOnScreen(&x, &y));
+
+            // Out. The pointer comes onto New Player from the ground above
+            // it, where the game's cursor shows that the game hears it.
+            ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - shift));
+            m_display->MoveTo(x, y);
+            ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top + shift, by_i3));
+            if (settled)
+                ASSERT_TRUE(WaitUntil([&] { return CursorAt(x, y); })) << "the game did not follow the move";
+            m_display->Button(1, true);
+            m_display->Button(1, false);
+            // A motion after the click, drawn, tells that the game took the
+            // click before it.
+            ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - 2 * shift));
+            Shown shown;
+            Box button;
+            ASSERT_TRUE(Read(&shown));
+            SaveAs(row + "Out", shown.shot);
+            ASSERT_TRUE(FindNewPlayer(shown, &button) && !NewPlayerShown(shown))
+                << "a click on the ground the window brought under the pointer opened New Player";
+
+            // In.
+            ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top, by_i3));
+            ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - shift));
+            ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top - shift, by_i3));
+            // The game draws its cursor under the pointer, on New Player,
+            // below the band it is looked for in.
+            if (settled)
+                ASSERT_TRUE(WaitUntil([&] { return NoCursorShown(); })) << "the game did not follow the move";
+            m_display->Button(1, true);
+            m_display->Button(1, false);
+            const bool opened = WaitUntil([&] { return Read(&shown) && NewPlayerShown(shown); });
+            SaveAs(row + "In", shown.shot);
+            ASSERT_TRUE(opened) << "a click on New Player, which the window brought under the pointer, did not open it";
+            m_display->Key("Escape");
+            ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && FindNewPlayer(shown, &button); }))
+                << "Escape did not go back to the Players screen";
+        }
     }
 
     static void SaveAs(const std::string &name, const Screen &shot)
@@ -578,63 +644,32 @@ TEST_F(MonitorsE2eTest, AWindowLargerThanItsScreenDrawsAsANormalOneAndAnswersUnd
     ASSERT_NO_FATAL_FAILURE(ExpectNewPlayerPressed("MonitorsLargerThanTheScreenNewPlayer"));
 }
 
-// The pointer rests while another program moves the window under it, and a
-// click follows with no motion, at once or once the game has followed the
-// move: it acts on what is under the pointer now. Out: the pointer rested
-// on New Player, and the window moved down under it; nothing opens. In: it
-// rested on dark ground above New Player, and the window moved up, which
-// brought New Player under it; New Player opens. (The game heard the
-// pointer last where it stood before the move, and knows no motion since.)
-TEST_F(MonitorsE2eTest, AClickWithAStillPointerActsOnWhatTheWindowMovedUnderIt)
+TEST_F(MonitorsE2eTest, AClickWithAStillPointerActsOnWhatAnotherProgramMovedTheWindowUnderIt)
 {
-    const int left = 200, top = 200, shift = 120;
     ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP}));
     ASSERT_NO_FATAL_FAILURE(StartWindowed(800, 600));
-    for (bool settled : {false, true}) {
-        SCOPED_TRACE(settled ? "clicked once the game followed the move" : "clicked at once");
-        const std::string row = settled ? "Settled" : "AtOnce";
-        int x = 0, y = 0;
-        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top));
-        ASSERT_NO_FATAL_FAILURE(FindNewPlayerOnScreen(&x, &y));
+    ClickWithAStillPointer(false, "MonitorsStillPointer");
+}
 
-        // Out. The pointer comes onto New Player from the ground above it,
-        // where the game's cursor shows that the game hears it.
-        ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - shift));
-        m_display->MoveTo(x, y);
-        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top + shift));
-        if (settled)
-            ASSERT_TRUE(WaitUntil([&] { return CursorAt(x, y); })) << "the game did not follow the move";
-        m_display->Button(1, true);
-        m_display->Button(1, false);
-        // A motion after the click, drawn, tells that the game took the
-        // click before it.
-        ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - 2 * shift));
-        Shown shown;
-        Box button;
-        ASSERT_TRUE(Read(&shown));
-        SaveAs("MonitorsStillPointerOut" + row, shown.shot);
-        EXPECT_TRUE(FindNewPlayer(shown, &button) && !NewPlayerShown(shown))
-            << "a click on the ground the window brought under the pointer opened New Player";
-        if (HasFailure())
-            return;
-
-        // In.
-        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top));
-        ASSERT_NO_FATAL_FAILURE(RestPointerAt(x, y - shift));
-        ASSERT_NO_FATAL_FAILURE(MoveWindowTo(left, top - shift));
-        // The game draws its cursor under the pointer, on New Player, below
-        // the band it is looked for in.
-        if (settled)
-            ASSERT_TRUE(WaitUntil([&] { return NoCursorShown(); })) << "the game did not follow the move";
-        m_display->Button(1, true);
-        m_display->Button(1, false);
-        const bool opened = WaitUntil([&] { return Read(&shown) && NewPlayerShown(shown); });
-        SaveAs("MonitorsStillPointerIn" + row, shown.shot);
-        ASSERT_TRUE(opened) << "a click on New Player, which the window brought under the pointer, did not open it";
-        m_display->Key("Escape");
-        ASSERT_TRUE(WaitUntil([&] { return Read(&shown) && FindNewPlayer(shown, &button); }))
-            << "Escape did not go back to the Players screen";
-    }
+TEST_F(MonitorsE2eTest, AClickWithAStillPointerActsOnWhatI3MovedAFloatingWindowUnder)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDesktop({LAPTOP}, true));
+    Settings()->windowed_width = 800;
+    Settings()->windowed_height = 600;
+    FollowClientSize(800, 600);
+    // i3 tiles the window over the screen, and gives it its own size once
+    // it floats.
+    ASSERT_TRUE(StartProgram(true, false));
+    std::vector<ClientWindow> windows;
+    ASSERT_TRUE(WaitUntil([&] {
+        windows = ClientWindows(m_display->Name());
+        return windows.size() == 1;
+    })) << "the program shows no window";
+    m_window = windows[0].id;
+    std::string answer;
+    ASSERT_TRUE(m_manager->I3Command("[id=" + std::to_string(m_window) + "] floating enable", &answer)) << answer;
+    ASSERT_TRUE(WaitFor(PlayersScreenDrawn));
+    ClickWithAStillPointer(true, "MonitorsStillPointerI3");
 }
 
 // A desktop made larger while the program runs (a monitor's mode changed,
