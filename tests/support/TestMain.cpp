@@ -26,11 +26,14 @@ extern "C" const char *__asan_default_options()
 
 // Starting SDL's video subsystem leaves one global block of libdbus behind
 // for the life of the process, and GTK (the native windows) keeps its font
-// configuration and type tables for the life of the process too; they are
-// not ours to free.
+// configuration and type tables for the life of the process too; SDL's
+// sound-server driver never lets go of the server library's records of the
+// requests it makes (its look-ups of the server's devices). They are not
+// ours to free.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"
+           "leak:libpulse.so\n"
            "leak:libfontconfig.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
