@@ -19,16 +19,16 @@ void AudioServerBufferMarkOwnStream(bool own)
 typedef int (*ConnectPlaybackFunction)(pa_stream *, const char *, const pa_buffer_attr *, pa_stream_flags_t,
                                        const pa_cvolume *, pa_stream *);
 
-// The server library's client calls its own stream connect through the
-// dynamic linker's global scope, where the program's definition below comes
-// first: SDL (linked to the library) and ALSA's pulse plug-in (loaded by
-// ALSA) both reach it. The library's PULSE_LATENCY_MSEC would give the
-// server's buffer to a stream as well, but to every stream of the process and
-// of every program it starts: through ALSA's plug-in, whose requests are far
-// shorter than SDL's ALSA periods, the song then ran dry for most of each
-// second. Only the stream marked as the program's own gets the buffer here,
-// as that variable would give it; the library still applies a
-// PULSE_LATENCY_MSEC the player set, over this one, so theirs wins.
+// The program's own definition of the server library's stream connect. SDL
+// and ALSA's pulse plug-in call the library through the dynamic linker's
+// global scope, where this definition comes before the library's, which it
+// calls in turn. Not PULSE_LATENCY_MSEC: the library gives that variable's
+// buffer to every stream of the process (ALSA's plug-in too, whose short
+// requests then ran the song dry against SDL's long ALSA periods) and of
+// every program it starts. Only a stream connected while the output has
+// marked its thread (SDL's pulseaudio driver opening the device) asks for
+// AUDIO_OUTPUT_SERVER_MS, as that variable would; the library still applies
+// a PULSE_LATENCY_MSEC the player set over it, so theirs wins.
 extern "C" int pa_stream_connect_playback(pa_stream *stream, const char *device, const pa_buffer_attr *attributes,
                                           pa_stream_flags_t flags, const pa_cvolume *volume,
                                           pa_stream *sync_stream)

@@ -41,6 +41,18 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libgdk-3.so\n";
 }
 
+// The sound server's client libraries hand their buffers between threads
+// (SDL's device thread and its thread that watches for devices each run
+// one) through lock-free lists and shared memory, whose atomics the thread
+// checker cannot see in those uninstrumented libraries: it would take their
+// own copies (memcpy, recvmsg called from them) for races. Only the calls
+// they make themselves are left out.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "called_from_lib:libpulse.so\n"
+           "called_from_lib:libpulsecommon\n";
+}
+
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
