@@ -1,5 +1,6 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioServerBuffer.h"
 
 #include <SDL2/SDL.h>
 
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -65,8 +65,13 @@ static AudioOutputReportCB output_report = nullptr;
 // server, so no device is opened while one runs: a session that starts
 // then starts without a device, and its watcher opens one once they end.
 static int output_closes_running = 0;
-// Whether SDL was told to keep to the driver of the first open.
-static bool output_driver_kept = false;
+// The name of one of SDL's audio drivers; empty: none.
+struct DriverName {
+    char text[32];
+};
+// The driver the first device opened through, which later opens ask for by
+// name (empty until then; see DriverToOpen).
+static DriverName output_driver = {};
 
 // The mixing thread's priority, read on that thread at its first mix after
 // each opening of the device, and known until the device closes. It has a
@@ -131,66 +136,59 @@ static void Report(const char *text)
         output_report(text);
 }
 
-// Starts SDL's audio and opens the device for mixer; 0 when either fails,
-// with SDL's audio stopped again. Touches no state of the output, so the
-// watcher can run it without the lock.
-static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer)
+// The driver a device is opened through: none named (SDL's own choice) for
+// the first device, and wherever the player named drivers (SDL_AUDIODRIVER,
+// a list too, taken as it is); else the driver the first opened through. Left to walk its drivers while a sound server is away, SDL
+// would go on to ALSA, whose default device goes straight to the sound card
+// when no server ran as ALSA first read its configuration: the program would
+// keep the card, never hear of the server again, and ALSA would write on the
+// standard error at each try. Called under output_lock.
+static DriverName DriverToOpen()
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const char *named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return named && named[0] ? DriverName{} : output_driver;
+}
+
+// Starts SDL's audio through driver (empty: SDL's own choice) and opens the
+// device for mixer; 0 when either fails, with SDL's audio stopped again.
+// Touches no state of the output, so the watcher can run it without the
+// lock. It writes no SDL hint and no variable of the environment: SDL's
+// threads (the device's, and the one that watches for devices, which starts
+// with SDL's audio) read them.
+static SDL_AudioDeviceID OpenDevice(AudioMixer *mixer, const DriverName &driver)
+{
+    if (SDL_AudioInit(driver.text[0] ? driver.text : nullptr) != 0)
         return 0;
+    const char *current = SDL_GetCurrentAudioDriver();
+    const bool server = current && std::strcmp(current, SERVER_DRIVER) == 0;
     // SDL converts the mixer's float stereo to whatever the device takes.
     SDL_AudioSpec want = {};
     want.freq = AUDIO_OUTPUT_RATE;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    const char *driver = SDL_GetCurrentAudioDriver();
-    want.samples = driver && std::strcmp(driver, SERVER_DRIVER) == 0 ? AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES
-                                                                     : AUDIO_OUTPUT_CALLBACK_FRAMES;
+    want.samples = server ? AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES : AUDIO_OUTPUT_CALLBACK_FRAMES;
     want.callback = OutputCallback;
     want.userdata = mixer;
     mixing_priority_due = true;
+    // SDL's pulseaudio driver connects the stream on this thread.
+    AudioServerBufferMarkOwnStream(server);
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    AudioServerBufferMarkOwnStream(false);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_AudioQuit();
         return 0;
     }
     SDL_PauseAudioDevice(device, 0);
     return device;
 }
 
-// After the first open, on the main thread before any watcher runs (SDL's
-// hints are not safe across threads): SDL is told to open later devices
-// through the driver that one opened through. Left to walk its drivers
-// while a sound server is away, SDL would go on to ALSA, whose default
-// device goes straight to the sound card when no server ran as ALSA first
-// read its configuration: the program would keep the card, never hear of
-// the server again, and ALSA would write on the standard error at each try.
-// A hint of normal priority: SDL_AUDIODRIVER in the environment, which the
-// player set, wins as it is.
+// After the first device opened (on the main thread, under output_lock,
+// before any watcher runs): its driver is kept for later opens.
 static void KeepDriver()
 {
-    if (output_driver_kept)
-        return;
-    output_driver_kept = true;
-    if (const char *driver = SDL_GetCurrentAudioDriver())
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
-}
-
-// Before the first open, once, on the main thread: the sound server's
-// client library is told (PULSE_LATENCY_MSEC) to have the server hold
-// AUDIO_OUTPUT_SERVER_MS of the stream, where SDL asks for one callback's
-// worth (see AudioOutput.h). A value the player set stays. The program
-// changes no other variable, so the C library copies the environment that
-// other threads may be reading then rather than changing it.
-static void SetServerBuffer()
-{
-    static bool set = false;
-    if (set)
-        return;
-    set = true;
-    char milliseconds[16];
-    std::snprintf(milliseconds, sizeof(milliseconds), "%d", AUDIO_OUTPUT_SERVER_MS);
-    setenv("PULSE_LATENCY_MSEC", milliseconds, 0);
+    const char *current = SDL_GetCurrentAudioDriver();
+    if (!output_driver.text[0] && current)
+        std::snprintf(output_driver.text, sizeof(output_driver.text), "%s", current);
 }
 
 static void CloseDevice(SDL_AudioDeviceID device)
@@ -202,7 +200,7 @@ static void CloseDevice(SDL_AudioDeviceID device)
     }
     // Stopping SDL's audio drops its connection to the sound server, so the
     // next start makes a new one to whichever server is there then.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioQuit();
 }
 
 static void WatchOutput(OutputSession *session)
@@ -237,8 +235,9 @@ static void WatchOutput(OutputSession *session)
         }
         if (now >= next_try && output_closes_running == 0) {
             AudioMixer *mixer = session->mixer.get();
+            const DriverName driver = DriverToOpen();
             lock.unlock();
-            SDL_AudioDeviceID device = OpenDevice(mixer);
+            SDL_AudioDeviceID device = OpenDevice(mixer, driver);
             lock.lock();
             next_try = std::chrono::steady_clock::now() + reopen_period;
             if (device) {
@@ -316,8 +315,7 @@ AudioMixer *AudioOutputAcquire()
         session->mixer->SetWaitForSources(output_manual);
         if (!output_manual) {
             if (output_closes_running == 0) {
-                SetServerBuffer();
-                session->device = OpenDevice(session->mixer.get());
+                session->device = OpenDevice(session->mixer.get(), DriverToOpen());
                 if (!session->device)
                     return nullptr;
                 KeepDriver();

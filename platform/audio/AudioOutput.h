@@ -8,9 +8,11 @@
 // sounds end as they would, and the device is opened again every half second
 // on a thread of its own until it comes back. Each loss and each return is
 // told through the report callback. It is opened again through the driver
-// SDL first opened it through (unless SDL_AUDIODRIVER names drivers), so a
+// SDL first opened it through, named to SDL_AudioInit (unless
+// SDL_AUDIODRIVER names drivers, which SDL then takes as they are), so a
 // sound server that comes back gets the sound back, and SDL never goes on
-// to another driver (ALSA's card) while the server is away.
+// to another driver (ALSA's card) while the server is away. No SDL hint and
+// no variable of the environment is written: SDL's threads read them.
 //
 // The last release closes the device on a thread of its own and waits for
 // that close about a second: a device whose thread hangs in a stopped
@@ -44,12 +46,13 @@ class AudioMixer;
 // exactly one callback for the stream, which made the callback size the
 // whole margin a busy machine had before the server ran dry (and played
 // silence in the song): 2048 frames (46 ms) left it 23 ms at worst. The
-// server's client library is told instead (PULSE_LATENCY_MSEC, unless the
-// player set it) to have the server hold 70 ms, of which it keeps 35 to
-// 52 ms queued, and the callbacks are short, so the program answers each
-// request of the server at once and a new sound is heard as soon as before
-// (about 50 ms after its request). Through another driver (ALSA straight to
-// the card) the callbacks stay 2048 frames.
+// program's stream asks the server instead to hold 70 ms
+// (AudioServerBuffer.h; a PULSE_LATENCY_MSEC the player set wins), of which
+// it keeps 35 to 52 ms queued, and the callbacks are short, so the program
+// answers each request of the server at once and a new sound is heard as
+// soon as before (about 50 ms after its request). Through another driver
+// (ALSA, to a card or through its pulse plug-in to the server) the
+// callbacks stay 2048 frames and the stream is as the driver makes it.
 const int AUDIO_OUTPUT_RATE = 44100;
 const int AUDIO_OUTPUT_CALLBACK_FRAMES = 2048;
 const int AUDIO_OUTPUT_SERVER_CALLBACK_FRAMES = 512;

@@ -1,9 +1,14 @@
 // The main screen's song through a real sound server, recorded from the
 // sink's monitor for eighty seconds from its first sound: not one run of
 // digital silence, which the sink plays where the server ran out of the
-// program's stream. It holds on a quiet machine, not beside the suite's
-// other programs or the soak: its label (quiet) keeps it out of the whole
-// suite's run, and `./test.sh -L quiet` runs it.
+// program's stream. Through SDL's pulseaudio driver (the program's own
+// stream, given the server's buffer), and through SDL's ALSA driver, whose
+// default device the system's ALSA configuration sends to the running
+// server through ALSA's pulse plug-in (a stream of the plug-in's, with the
+// buffer it asks for itself). It holds on a quiet machine, not beside the
+// suite's other programs or the soak: its label (quiet) keeps it out of the
+// whole suite's run, and `./test.sh -L quiet` runs it.
+#include "platform/audio/AudioOutput.h"
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/SoundServerE2e.h"
 
@@ -16,7 +21,29 @@ namespace {
 
 using namespace e2e;
 
-class SongGapE2eTest : public SoundServerE2eBase {};
+// A way from the program to the server.
+struct SongPath {
+    const char *name;
+    // The program's SDL_AUDIODRIVER.
+    const char *driver;
+    // The name the server knows the program's stream by.
+    const char *application;
+    // The length of the stream the program asks the server to hold (ms),
+    // or 0 where it is the plug-in's own.
+    double target_ms;
+};
+
+void PrintTo(const SongPath &path, std::ostream *out)
+{
+    *out << path.name;
+}
+
+const SongPath SONG_PATHS[] = {
+    {"ThroughTheServersDriver", "pulseaudio", "HiveWatcher", AUDIO_OUTPUT_SERVER_MS},
+    {"ThroughAlsasDefaultDevice", "alsa", "ALSA plug-in [HiveWatcher]", 0},
+};
+
+class SongGapE2eTest : public SoundServerE2eBase, public testing::WithParamInterface<SongPath> {};
 
 // A run of exact digital silence in a recording: its first frame and its
 // length in frames.
@@ -48,11 +75,12 @@ std::vector<SilentRun> SilentRuns(const std::vector<float> &samples)
 // Eighty seconds of the main screen's song through the server, from the
 // moment it is first heard: the server never runs out of the program's
 // sound, which the sink plays as digital silence, a gap a player hears.
-TEST_F(SongGapE2eTest, TheMainSongPlaysEightySecondsWithoutAGap)
+TEST_P(SongGapE2eTest, TheMainSongPlaysEightySecondsWithoutAGap)
 {
+    const SongPath &path = GetParam();
     const double seconds = 80;
     const std::string recording = m_folder + "/song.raw";
-    ASSERT_NO_FATAL_FAILURE(StartOnTheMainScreen(recording));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainScreen(recording, {std::string("SDL_AUDIODRIVER=") + path.driver}));
     ASSERT_TRUE(SoundHeard(recording, WAIT_SECONDS)) << "no song through the server; the program's log ends:\n"
                                                      << ProgramLogTail();
     // From the first half second the song is heard in.
@@ -78,7 +106,17 @@ TEST_F(SongGapE2eTest, TheMainSongPlaysEightySecondsWithoutAGap)
     EXPECT_EQ("", runs) << "silent runs in the song (from its first sound):\n"
                         << runs << "the server's underruns:\n"
                         << m_server->Underruns();
+    const std::vector<TestPulseStream> streams = m_server->PlaybackStreams();
+    EXPECT_EQ(1u, streams.size());
+    for (const TestPulseStream &stream : streams) {
+        EXPECT_EQ(path.application, stream.application);
+        if (path.target_ms > 0)
+            EXPECT_NEAR(path.target_ms, stream.target_ms, 0.5);
+    }
     EXPECT_EQ(StopProgram(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SongGapE2eTest, testing::ValuesIn(SONG_PATHS),
+                         [](const testing::TestParamInfo<SongPath> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,7 +3,7 @@
 // the sink's monitor: the main screen's song is heard; the server is killed
 // and started again while the program runs, and the song is heard again
 // within a few seconds, with one log line for the loss and one for the
-// return. Where SDL picks the driver itself (SDL_AUDIODRIVER unset), the
+// return, the program's stream given the server's buffer at each open. Where SDL picks the driver itself (SDL_AUDIODRIVER unset), the
 // program keeps to the server's while it is away, with ALSA's default
 // device opening (a sound card's stand-in) or failing, and is quiet on its
 // standard error; a driver list the player set is taken as it is. A
@@ -16,6 +16,7 @@
 #include "game/PlayNeighbours.h"
 #include "game/SavedGame.h"
 #include "modules/UserClass.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/e2e/E2eDriver.h"
 #include "tests/e2e/E2eScreens.h"
 #include "tests/e2e/SoundServerE2e.h"
@@ -113,6 +114,12 @@ TEST_F(SoundServerE2eTest, TheMainSongIsHeardAgainAfterTheServerRestarts)
     EXPECT_TRUE(LogShowsWithin(back, WAIT_SECONDS)) << ProgramLogTail();
     EXPECT_EQ(1, LogCount(lost));
     EXPECT_EQ(1, LogCount(back));
+    // The server's buffer was asked for at the first open and again at the
+    // open after the restart (the log holds both servers' lines).
+    const std::vector<TestPulseStream> streams = m_server->PlaybackStreams();
+    EXPECT_EQ(2u, streams.size());
+    for (const TestPulseStream &stream : streams)
+        EXPECT_NEAR(AUDIO_OUTPUT_SERVER_MS, stream.target_ms, 0.5);
     ASSERT_TRUE(ProgramRunning());
     SaveShot("SoundServerBack");
     EXPECT_EQ(StopProgram(), 0);

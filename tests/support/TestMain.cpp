@@ -26,16 +26,31 @@ extern "C" const char *__asan_default_options()
 
 // Starting SDL's video subsystem leaves one global block of libdbus behind
 // for the life of the process, and GTK (the native windows) keeps its font
-// configuration and type tables for the life of the process too; they are
-// not ours to free.
+// configuration and type tables for the life of the process too; SDL's
+// sound-server driver never lets go of the server library's records of the
+// requests it makes (its look-ups of the server's devices). They are not
+// ours to free.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"
+           "leak:libpulse.so\n"
            "leak:libfontconfig.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:libgtk-3.so\n"
            "leak:libgdk-3.so\n";
+}
+
+// The sound server's client libraries hand their buffers between threads
+// (SDL's device thread and its thread that watches for devices each run
+// one) through lock-free lists and shared memory, whose atomics the thread
+// checker cannot see in those uninstrumented libraries: it would take their
+// own copies (memcpy, recvmsg called from them) for races. Only the calls
+// they make themselves are left out.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "called_from_lib:libpulse.so\n"
+           "called_from_lib:libpulsecommon\n";
 }
 
 int main(int argc, char **argv)
