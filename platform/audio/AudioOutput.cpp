@@ -138,10 +138,11 @@ static void Report(const char *text)
 
 // The driver a device is opened through: none named (SDL's own choice) for
 // the first device, and wherever the player named drivers (SDL_AUDIODRIVER,
-// a list too, taken as it is); else the driver the first opened through. Left to walk its drivers while a sound server is away, SDL
-// would go on to ALSA, whose default device goes straight to the sound card
-// when no server ran as ALSA first read its configuration: the program would
-// keep the card, never hear of the server again, and ALSA would write on the
+// a list too, taken as it is); else the driver the first opened through.
+// Left to walk its drivers while a sound server is away, SDL would go on to
+// ALSA, whose default device goes straight to the sound card when no server
+// ran as ALSA first read its configuration: the program would keep the
+// card, never hear of the server again, and ALSA would write on the
 // standard error at each try. Called under output_lock.
 static DriverName DriverToOpen()
 {

@@ -379,7 +379,8 @@ TEST_F(Win32WindowDisplayTest, AClickWithAStillPointerInAMovedWindowLandsWhereTh
         const RecordedInput now{1, 100.0f - 30 * step, 100.0f - 20 * step};
         other.MoveWindow(PlatformGetXWindow(hwnd), x + 30 * step, y + 20 * step);
         if (settled)
-            ASSERT_TRUE(HandleUntil([&] { return LastMove() == now; })) << "the settled move did not follow the pointer";
+            ASSERT_TRUE(HandleUntil([&] { return LastMove() == now; }))
+                << "the settled move did not follow the pointer";
         const long before = Buttons();
         const float button = settled ? 1 : 0;
         other.Click(settled ? 3 : 1);
