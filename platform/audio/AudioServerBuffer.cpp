@@ -39,12 +39,12 @@ extern "C" int pa_stream_connect_playback(pa_stream *stream, const char *device,
     // were it not, the connect fails as any failed connect does.
     if (!library_connect)
         return -PA_ERR_NOTSUPPORTED;
-    const pa_sample_spec *spec = own_stream && attributes ? pa_stream_get_sample_spec(stream) : nullptr;
-    if (!spec || !pa_sample_spec_valid(spec))
+    const pa_sample_spec *format = own_stream && attributes ? pa_stream_get_sample_spec(stream) : nullptr;
+    if (!format || !pa_sample_spec_valid(format))
         return library_connect(stream, device, attributes, flags, volume, sync_stream);
     // SDL leaves the rest to the server, which sizes it from the target
     // length (it asks with PA_STREAM_ADJUST_LATENCY).
     pa_buffer_attr own = *attributes;
-    own.tlength = static_cast<uint32_t>(pa_usec_to_bytes(AUDIO_OUTPUT_SERVER_MS * PA_USEC_PER_MSEC, spec));
+    own.tlength = static_cast<uint32_t>(pa_usec_to_bytes(AUDIO_OUTPUT_SERVER_MS * PA_USEC_PER_MSEC, format));
     return library_connect(stream, device, &own, flags, volume, sync_stream);
 }
