@@ -231,7 +231,7 @@ D3D9GLBackend::D3D9GLBackend()
       m_has_depth(false), m_has_sync(false), m_framebuffer(0), m_colour(0), m_depth(0), m_resolve_framebuffer(0),
       m_resolve_colour(0), m_in_window(false), m_size_checked(false), m_held_clears(0), m_held_z(1.0f),
       m_held_stencil(0), m_gl(), m_batching(true), m_batch_key(), m_batch(), m_batch_size(0),
-      m_dropped_bytes(0)
+      m_dropped_bytes(0), m_fence_holds(), m_fences_made(0)
 {
 }
 
@@ -340,6 +340,7 @@ HRESULT D3D9GLBackend::MakeFramebuffers(const D3DPRESENT_PARAMETERS *parameters)
 D3D9GLBackend::~D3D9GLBackend()
 {
     if (Activate()) {
+        LetGoOfFenceHolds();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         const GLuint framebuffers[] = {m_framebuffer, m_resolve_framebuffer};
         const GLuint renderbuffers[] = {m_colour, m_depth, m_resolve_colour};
@@ -571,17 +572,46 @@ void D3D9GLBackend::ForgetTexture(IDirect3DTexture9 *texture)
     texture->SetBackendName(0);
 }
 
+// A fence of the device: the sync object it is polled through, and its
+// place among the fences made.
+struct D3D9GLBackend::Fence {
+    GLsync sync;
+    unsigned long made;
+};
+
 // Without sync objects, a fence is this backend itself, and waiting for it
 // waits for everything (glFinish).
+//
+// With them, a second sync object on the same point of the work holds each
+// fence until a fence made after it is seen done. Mesa's software renderer
+// finds a fence done by a count its threads raise under the fence's mutex,
+// before each unlocks it, and frees the fence once no sync object or work of
+// its own holds it: freed right after a poll found it done (the next flush
+// lets go of it), the fence is unlocked after its free, and the heap is
+// damaged. Its threads take the work in order, so once a later fence is
+// done they are through with the earlier ones; a later fence on no new work
+// is the same fence, and its own hold keeps it.
 void *D3D9GLBackend::InsertFence()
 {
     if (!Activate())
         return nullptr;
     Flush();
-    if (m_has_sync)
-        return glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
-    return this;
+    if (!m_has_sync) {
+        glFlush();
+        return this;
+    }
+    GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    Fence *fence = sync ? new (std::nothrow) Fence{sync, ++m_fences_made} : nullptr;
+    GLsync hold = fence ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    if (!hold) {
+        // No fence, as when GL makes none: nothing waits.
+        delete fence;
+        if (sync)
+            glDeleteSync(sync);
+        return nullptr;
+    }
+    m_fence_holds.push_back({fence->made, hold});
+    return fence;
 }
 
 bool D3D9GLBackend::IsFenceDone(void *fence, bool flush)
@@ -592,8 +622,11 @@ bool D3D9GLBackend::IsFenceDone(void *fence, bool flush)
         glFinish();
         return true;
     }
-    GLenum state = glClientWaitSync(static_cast<GLsync>(fence), flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
-    return state != GL_TIMEOUT_EXPIRED;
+    const Fence *own = static_cast<const Fence *>(fence);
+    if (glClientWaitSync(own->sync, flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0) == GL_TIMEOUT_EXPIRED)
+        return false;
+    LetGoOfFenceHoldsBefore(own->made);
+    return true;
 }
 
 void D3D9GLBackend::WaitForFence(void *fence)
@@ -604,15 +637,45 @@ void D3D9GLBackend::WaitForFence(void *fence)
         glFinish();
         return;
     }
+    const Fence *own = static_cast<const Fence *>(fence);
     const GLuint64 second = 1000000000u;
-    while (glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, second) == GL_TIMEOUT_EXPIRED) {
+    while (glClientWaitSync(own->sync, GL_SYNC_FLUSH_COMMANDS_BIT, second) == GL_TIMEOUT_EXPIRED) {
     }
+    LetGoOfFenceHoldsBefore(own->made);
 }
 
 void D3D9GLBackend::DeleteFence(void *fence)
 {
-    if (fence && fence != this && Activate())
-        glDeleteSync(static_cast<GLsync>(fence));
+    if (!fence || fence == this)
+        return;
+    Fence *own = static_cast<Fence *>(fence);
+    if (Activate())
+        glDeleteSync(own->sync);
+    delete own;
+}
+
+void D3D9GLBackend::LetGoOfFenceHoldsBefore(unsigned long made)
+{
+    while (!m_fence_holds.empty() && m_fence_holds.front().made < made) {
+        glDeleteSync(static_cast<GLsync>(m_fence_holds.front().sync));
+        m_fence_holds.pop_front();
+    }
+}
+
+// With the device, under a current context: the last holds go once work
+// made after them (a clear of the device's own frame buffer, which is about
+// to go) is finished.
+void D3D9GLBackend::LetGoOfFenceHolds()
+{
+    if (m_fence_holds.empty())
+        return;
+    Flush();
+    m_gl.Fixed();
+    m_gl.Enable(D3D9GL_SCISSOR_TEST, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    LetGoOfFenceHoldsBefore(m_fences_made + 1);
 }
 
 HRESULT D3D9GLBackend::ReadBackBuffer(const RECT *rect, DWORD *argb)

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 struct SDL_Window;
@@ -99,6 +100,14 @@ private:
     void ApplyRasterState(const BatchKey &key);
     void ApplyTexture(const BatchKey &key);
     void BindTexture(IDirect3DTexture9 *texture);
+    // Fences (see InsertFence).
+    struct Fence;
+    struct FenceHold {
+        unsigned long made;  // the fences made when it was taken
+        void *sync;
+    };
+    void LetGoOfFenceHoldsBefore(unsigned long made);
+    void LetGoOfFenceHolds();
 
     SDL_Window *m_window;
     uint32_t m_window_id;
@@ -132,4 +141,7 @@ private:
     size_t m_batch_size;
     // Bytes of texture pixels freed since the heap was last trimmed.
     size_t m_dropped_bytes;
+    // The second hold on each fence made, oldest first (see InsertFence).
+    std::deque<FenceHold> m_fence_holds;
+    unsigned long m_fences_made;
 };
