@@ -120,6 +120,8 @@ void Render()
             HiveWatcherRender();
         eng_device->EndRendering();
     }
+    // The game's frame waits for the graphics processor before it shows.
+    eng_device->SyncWithGPU();
     eng_device->SwapBuffers();
 }
 
@@ -176,6 +178,8 @@ bool MeasureOn(bool gl, int frames, Row *row)
         std::fprintf(stderr, "No %s device (%s)\n", gl ? "GL" : "recording", LastReport());
         return false;
     }
+    // The player's default wait for the graphics processor: by event.
+    program->SetSyncWithGpuMethod(1, 1, 1);
     if (!StartHeaviestPlay()) {
         std::fprintf(stderr, "The play could not start: run from the build folder with Data/ (%s)\n", LastReport());
         return false;
