@@ -13,7 +13,6 @@
 #include "tests/support/D3D9WindowTest.h"
 
 #include <gtest/gtest.h>
-#include <sanitizer/asan_interface.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +22,9 @@
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <thread>
+
+// The address sanitizer's record of freed memory; absent in a build without it.
+extern "C" int __asan_address_is_poisoned(void const volatile *address) __attribute__((weak));
 
 namespace {
 
@@ -87,6 +89,8 @@ protected:
 
     void SetUp() override
     {
+        if (!__asan_address_is_poisoned)
+            GTEST_SKIP() << "needs the address sanitizer's record of freed memory";
         // Mesa reads it as it makes its first context in the process.
         unsetenv("LP_NUM_THREADS");
         D3D9WindowTest::SetUp();
